@@ -1,7 +1,7 @@
 // The records must be laid out exactly as the kernel of the build's own ABI expects;
 // the kernel's header is the reference, taken in before our names replace its macros.
-#include <sys/ioctl.h>
 #include <sound/asound.h>
+#include <sys/ioctl.h>
 
 #include <cstddef>
 
@@ -22,9 +22,9 @@ constexpr std::size_t idName = offsetof(snd_ctl_elem_id, name);
 constexpr std::size_t idIndex = offsetof(snd_ctl_elem_id, index);
 constexpr std::size_t sizes[] = {sizeof(snd_ctl_elem_id), sizeof(snd_ctl_elem_list),
                                  sizeof(snd_ctl_elem_info), sizeof(snd_ctl_elem_value)};
-constexpr unsigned types[] = {SNDRV_CTL_ELEM_TYPE_NONE,       SNDRV_CTL_ELEM_TYPE_BOOLEAN,
-                              SNDRV_CTL_ELEM_TYPE_INTEGER,    SNDRV_CTL_ELEM_TYPE_ENUMERATED,
-                              SNDRV_CTL_ELEM_TYPE_BYTES,      SNDRV_CTL_ELEM_TYPE_IEC958,
+constexpr unsigned types[] = {SNDRV_CTL_ELEM_TYPE_NONE,     SNDRV_CTL_ELEM_TYPE_BOOLEAN,
+                              SNDRV_CTL_ELEM_TYPE_INTEGER,  SNDRV_CTL_ELEM_TYPE_ENUMERATED,
+                              SNDRV_CTL_ELEM_TYPE_BYTES,    SNDRV_CTL_ELEM_TYPE_IEC958,
                               SNDRV_CTL_ELEM_TYPE_INTEGER64};
 }  // namespace kernel
 

@@ -19,23 +19,23 @@ using test::runKorvel;
 Model fixture() {
   Model model;
   ModelCard& card = model.card(0);
-  card.boolean("Headphone Switch", {1, 0});                             // 1
-  card.integer("Speaker Volume", {80, 80});                             // 2
+  card.boolean("Headphone Switch", {1, 0});                               // 1
+  card.integer("Speaker Volume", {80, 80});                               // 2
   card.enumerated("Capture Source", {"Off", "On", "1", "Line In"}, {0});  // 3
-  card.bytes("Data", {1, 2, 3, 4});                                     // 4
-  card.integer64("Position", {7});                                      // 5
-  card.boolean("123", {1});                                             // 6
-  card.integer("Master", {10});                                         // 7
-  card.integer("Master", {20}).id.Index = 1;                            // 8
-  card.integer("4294967296", {42});                                     // 9
-  card.integer("Read Only", {3}).writable = false;                      // 10
-  card.integer("Zero", {});                                             // 11
-  card.integer("Unreadable Later", {5}).readError = EIO;                // 12
-  card.enumerated("Route", {"A", "Bad", "", "C"}, {3, 2});              // 13
+  card.bytes("Data", {1, 2, 3, 4});                                       // 4
+  card.integer64("Position", {7});                                        // 5
+  card.boolean("123", {1});                                               // 6
+  card.integer("Master", {10});                                           // 7
+  card.integer("Master", {20}).id.Index = 1;                              // 8
+  card.integer("4294967296", {42});                                       // 9
+  card.integer("Read Only", {3}).writable = false;                        // 10
+  card.integer("Zero", {});                                               // 11
+  card.integer("Unreadable Later", {5}).readError = EIO;                  // 12
+  card.enumerated("Route", {"A", "Bad", "", "C"}, {3, 2});                // 13
   card.elements.back().itemErrors[1] = EIO;
-  card.enumerated("Nothing", {}, {0});                                  // 14
-  card.add(SNDRV_CTL_ELEM_TYPE_IEC958, "IEC958 Playback Default", 1);   // 15
-  card.add(9, "Future", 1);                                             // 16
+  card.enumerated("Nothing", {}, {0});                                 // 14
+  card.add(SNDRV_CTL_ELEM_TYPE_IEC958, "IEC958 Playback Default", 1);  // 15
+  card.add(9, "Future", 1);                                            // 16
   return model;
 }
 
@@ -77,10 +77,10 @@ TEST(Select, NumericIdOrExactName) {
 }
 
 TEST(Select, NameSearchFailuresReadAsNotFound) {
-  for (auto breakIt : {+[](ModelCard& c) { c.listCountError = EIO; },
-                       +[](ModelCard& c) { c.listIdsError = EIO; },
-                       +[](ModelCard& c) { c.elements[1].infoError = EBUSY; },
-                       +[](ModelCard& c) { c.elements.clear(); }}) {
+  for (auto breakIt :
+       {+[](ModelCard& c) { c.listCountError = EIO; }, +[](ModelCard& c) { c.listIdsError = EIO; },
+        +[](ModelCard& c) { c.elements[1].infoError = EBUSY; },
+        +[](ModelCard& c) { c.elements.clear(); }}) {
     Model model = fixture();
     breakIt(model.card(0));
     EXPECT_EQ(runKorvel(model, {"Speaker Volume"}),
@@ -114,7 +114,8 @@ TEST(Write, ValueTextsPerType) {
   const std::string past = sizeof(long) == 4 ? "2147483648" : "9223372036854775808";
   const std::string below = sizeof(long) == 4 ? "-2147483649" : "-9223372036854775809";
   auto refused = [](std::string control, std::string value, std::string why) {
-    return Outcome{1, "", "Error setting control '" + control + "' to '" + value + "': " + why + "\n"};
+    return Outcome{1, "",
+                   "Error setting control '" + control + "' to '" + value + "': " + why + "\n"};
   };
   struct Case {
     std::vector<std::string> args;
@@ -132,13 +133,19 @@ TEST(Write, ValueTextsPerType) {
       {{"Speaker Volume", "80"}, {0, "Speaker Volume: 80 80\n", ""}, {80, 80}},
       {{"Speaker Volume", "+12"}, {0, "Speaker Volume: 12 12\n", ""}, {12, 12}},
       {{"Speaker Volume", "-1"}, {0, "Speaker Volume: -1 -1\n", ""}, {-1, -1}},
-      {{"Speaker Volume", lmax}, {0, "Speaker Volume: " + lmax + " " + lmax + "\n", ""},
+      {{"Speaker Volume", lmax},
+       {0, "Speaker Volume: " + lmax + " " + lmax + "\n", ""},
        {LONG_MAX, LONG_MAX}},
-      {{"Speaker Volume", lmin}, {0, "Speaker Volume: " + lmin + " " + lmin + "\n", ""},
+      {{"Speaker Volume", lmin},
+       {0, "Speaker Volume: " + lmin + " " + lmin + "\n", ""},
        {LONG_MIN, LONG_MIN}},
       {{"Speaker Volume", past}, refused("Speaker Volume", past, "invalid integer: " + past), {}},
-      {{"Speaker Volume", below}, refused("Speaker Volume", below, "invalid integer: " + below), {}},
-      {{"Speaker Volume", "12abc"}, refused("Speaker Volume", "12abc", "invalid integer: 12abc"), {}},
+      {{"Speaker Volume", below},
+       refused("Speaker Volume", below, "invalid integer: " + below),
+       {}},
+      {{"Speaker Volume", "12abc"},
+       refused("Speaker Volume", "12abc", "invalid integer: 12abc"),
+       {}},
       {{"Speaker Volume", ""}, refused("Speaker Volume", "", "invalid integer: "), {}},
       {{"Speaker Volume", " 5"}, refused("Speaker Volume", " 5", "invalid integer:  5"), {}},
       {{"002", "x"}, refused("002", "x", "invalid integer: x"), {}},
@@ -147,10 +154,14 @@ TEST(Write, ValueTextsPerType) {
       {{"Capture Source", "1"}, {0, "Capture Source: On\n", ""}, {1}},  // a number is an index
       {{"Capture Source", "LINE in"}, {0, "Capture Source: Line In\n", ""}, {3}},
       {{"Capture Source", "+1"},
-       refused("Capture Source", "+1", "enum value '+1' not found (items: 4)"), {}},
+       refused("Capture Source", "+1", "enum value '+1' not found (items: 4)"),
+       {}},
       {{"Capture Source", "4294967296"},
-       refused("Capture Source", "4294967296", "enum value '4294967296' not found (items: 4)"), {}},
-      {{"Capture Source", ""}, refused("Capture Source", "", "enum value '' not found (items: 4)"), {}},
+       refused("Capture Source", "4294967296", "enum value '4294967296' not found (items: 4)"),
+       {}},
+      {{"Capture Source", ""},
+       refused("Capture Source", "", "enum value '' not found (items: 4)"),
+       {}},
       {{"Capture Source", "7"}, refused("Capture Source", "7", "invalid argument"), {}},
       {{"Route", ""}, {0, "Route: 2 2\n", ""}, {2, 2}},  // the first empty name that answers
       {{"Route", "bad"}, refused("Route", "bad", "enum value 'bad' not found (items: 4)"), {}},
@@ -159,7 +170,8 @@ TEST(Write, ValueTextsPerType) {
       {{"Position", "5"}, refused("Position", "5", "unsupported type: INT64"), {}},
       {{"Data", "1"}, refused("Data", "1", "unsupported type: BYTES"), {}},
       {{"IEC958 Playback Default", "1"},
-       refused("IEC958 Playback Default", "1", "unsupported type: IEC958"), {}},
+       refused("IEC958 Playback Default", "1", "unsupported type: IEC958"),
+       {}},
       {{"Future", "1"}, refused("Future", "1", "unsupported type: TYPE_9"), {}},
       {{"Read Only", "5"}, refused("Read Only", "5", "operation not permitted"), {}},
       {{"Zero", "5"}, {0, "Zero: \n", ""}, {}},
@@ -203,7 +215,8 @@ TEST(Write, WhatReachesTheDevice) {
   (void)runKorvel(zero, {"Zero", "5"});
   ASSERT_EQ(zero.sent.size(), 1u);
   const auto& area = zero.sent[0].value.bytes;
-  EXPECT_TRUE(std::all_of(std::begin(area), std::end(area), [](unsigned char b) { return b == 0; }));
+  EXPECT_TRUE(
+      std::all_of(std::begin(area), std::end(area), [](unsigned char b) { return b == 0; }));
 }
 
 // Item names are asked only for a text that is no number, all before the write.
@@ -253,9 +266,10 @@ TEST(EnumDump, ItemsAndCurrentValue) {
         "Control 'Route' (numid=13): ENUM, 4 items, 2 values\n"
         "  [0] A\n"
         "  [1] error: input/output error\n"
-        "  [2] (empty name) hex[0:96]:" + hexLines({4, 0, 0, 0, 2}) +
-        "  [3] C\n"
-        "Current value: C 2\n",
+        "  [2] (empty name) hex[0:96]:" +
+            hexLines({4, 0, 0, 0, 2}) +
+            "  [3] C\n"
+            "Current value: C 2\n",
         ""}},
       {{"-e", "Nothing"},
        {0, "Control 'Nothing' (numid=14): ENUM, 0 items, 1 values\nCurrent value: 0\n", ""}},
@@ -276,10 +290,11 @@ TEST(EnumDump, FullLengthNamesAndAFailedValueRead) {
   const std::string long64(64, 'L');
   auto& e = model.card(0).enumerated("Wide", {long64, "x"}, {1});
   e.readError = EIO;
-  EXPECT_EQ(runKorvel(model, {"-e", "Wide"}),
-            (Outcome{0, "Control 'Wide' (numid=1): ENUM, 2 items, 1 values\n  [0] " + long64 +
-                        "\n  [1] x\n",
-                 ""}));
+  EXPECT_EQ(
+      runKorvel(model, {"-e", "Wide"}),
+      (Outcome{0,
+               "Control 'Wide' (numid=1): ENUM, 2 items, 1 values\n  [0] " + long64 + "\n  [1] x\n",
+               ""}));
   EXPECT_EQ(model.outWrites, 3);
 }
 

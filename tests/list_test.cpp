@@ -91,7 +91,8 @@ TEST(Program, EmptyArgumentVectorListsCardZero) {
 TEST(Program, OpenIsRefused) {
   Model model;
   model.card(0).openError = EACCES;
-  EXPECT_EQ(runKorvel(model, {}), (Outcome{1, "", "Error: open /dev/snd/controlC0: permission denied\n"}));
+  EXPECT_EQ(runKorvel(model, {}),
+            (Outcome{1, "", "Error: open /dev/snd/controlC0: permission denied\n"}));
 }
 
 TEST(Listing, RowsInTheKernelsOrder) {
@@ -105,17 +106,18 @@ TEST(Listing, RowsInTheKernelsOrder) {
   card.integer64("Position", {-3});
   card.add(9, "Future", 1);
   card.add(SNDRV_CTL_ELEM_TYPE_INTEGER, "Empty", 0);
-  Outcome want{0,
-           "Number of controls: 8\n"
-           "1   \tBOOL\t2 \tHeadphone Switch                            \tOn Off\n"
-           "12  \tINT \t2 \tSpeaker Volume                              \t80 80\n"
-           "3   \tENUM\t1 \tCapture Source                              \tLine\n"
-           "4   \tBYTES\t4 \tData                                        \t0x01 0x02 0xff 0x10\n"
-           "5   \tIEC958\t1 \tIEC958 Playback Default                     \t?\n"
-           "6   \tINT64\t1 \tPosition                                    \t-3\n"
-           "7   \tTYPE_9\t1 \tFuture                                      \t?\n"
-           "8   \tINT \t0 \tEmpty                                       \t\n",
-           ""};
+  Outcome want{
+      0,
+      "Number of controls: 8\n"
+      "1   \tBOOL\t2 \tHeadphone Switch                            \tOn Off\n"
+      "12  \tINT \t2 \tSpeaker Volume                              \t80 80\n"
+      "3   \tENUM\t1 \tCapture Source                              \tLine\n"
+      "4   \tBYTES\t4 \tData                                        \t0x01 0x02 0xff 0x10\n"
+      "5   \tIEC958\t1 \tIEC958 Playback Default                     \t?\n"
+      "6   \tINT64\t1 \tPosition                                    \t-3\n"
+      "7   \tTYPE_9\t1 \tFuture                                      \t?\n"
+      "8   \tINT \t0 \tEmpty                                       \t\n",
+      ""};
   EXPECT_EQ(runKorvel(model, {}), want);
 }
 
@@ -124,17 +126,24 @@ TEST(Listing, NamesArePaddedByCodePointsAndNeverCut) {
   auto& card = model.card(0);
   card.boolean("Lautst\xc3\xa4rke \xe2\x82\xac", {1});  // 12 code points in 15 bytes
   card.boolean("Bad \xff\xfe byte", {0});               // 11, each invalid byte one
-  card.boolean(std::string(44, 'N'), {1});  // all 44 bytes, no NUL
+  card.boolean(std::string(44, 'N'), {1});              // all 44 bytes, no NUL
   card.integer("Wide", {1234567}).count = 100;
   std::string zeros;
   for (int i = 0; i < 99; ++i) zeros += " 0";
   Outcome want{0,
-           "Number of controls: 4\n"
-           "1   \tBOOL\t1 \tLautst\xc3\xa4rke \xe2\x82\xac" + std::string(32, ' ') + "\tOn\n"
-           "2   \tBOOL\t1 \tBad \xff\xfe byte" + std::string(33, ' ') + "\tOff\n"
-           "3   \tBOOL\t1 \t" + std::string(44, 'N') + "\tOn\n"
-           "4   \tINT \t100\tWide" + std::string(40, ' ') + "\t1234567" + zeros + "\n",
-           ""};
+               "Number of controls: 4\n"
+               "1   \tBOOL\t1 \tLautst\xc3\xa4rke \xe2\x82\xac" +
+                   std::string(32, ' ') +
+                   "\tOn\n"
+                   "2   \tBOOL\t1 \tBad \xff\xfe byte" +
+                   std::string(33, ' ') +
+                   "\tOff\n"
+                   "3   \tBOOL\t1 \t" +
+                   std::string(44, 'N') +
+                   "\tOn\n"
+                   "4   \tINT \t100\tWide" +
+                   std::string(40, ' ') + "\t1234567" + zeros + "\n",
+               ""};
   EXPECT_EQ(runKorvel(model, {}), want);
 }
 
@@ -148,12 +157,12 @@ TEST(Listing, PerElementFailuresKeepTheListingGoing) {
   card.boolean("Last", {0});
   EXPECT_EQ(runKorvel(model, {}),
             (Outcome{0,
-                 "Number of controls: 5\n"
-                 "1   \tBOOL\t1 \tFirst                                       \tOn\n"
-                 "3   \tBOOL\t1 \tWrite Only                                  \t(read error)\n"
-                 "4   \tBOOL\t1 \tBroken Read                                 \t(read error)\n"
-                 "5   \tBOOL\t1 \tLast                                        \tOff\n",
-                 "  2: error getting info: input/output error\n"}));
+                     "Number of controls: 5\n"
+                     "1   \tBOOL\t1 \tFirst                                       \tOn\n"
+                     "3   \tBOOL\t1 \tWrite Only                                  \t(read error)\n"
+                     "4   \tBOOL\t1 \tBroken Read                                 \t(read error)\n"
+                     "5   \tBOOL\t1 \tLast                                        \tOff\n",
+                     "  2: error getting info: input/output error\n"}));
   // Messages reach the streams in program order.
   EXPECT_EQ(model.both.find("  2: error"), model.out.find("3   \t"));
 }
@@ -165,17 +174,32 @@ TEST(Listing, CardLevelResults) {
     Outcome want;
   } cases[] = {
       {"no elements", [](test::ModelCard&) {}, {0, "No mixer controls found\n", ""}},
-      {"count fails", [](test::ModelCard& c) { c.boolean("A", {1}); c.listCountError = EIO; },
+      {"count fails",
+       [](test::ModelCard& c) {
+         c.boolean("A", {1});
+         c.listCountError = EIO;
+       },
        {1, "", "Error: ELEM_LIST count: input/output error\n"}},
-      {"ids fail", [](test::ModelCard& c) { c.boolean("A", {1}); c.listIdsError = ENOTTY; },
+      {"ids fail",
+       [](test::ModelCard& c) {
+         c.boolean("A", {1});
+         c.listIdsError = ENOTTY;
+       },
        {1, "", "Error: ELEM_LIST ids: inappropriate ioctl for device\n"}},
-      {"absurd count", [](test::ModelCard& c) { c.countShown = 4000000000u; },
+      {"absurd count",
+       [](test::ModelCard& c) { c.countShown = 4000000000u; },
        {1, "", "Error: ELEM_LIST ids: cannot allocate memory\n"}},
       {"no identities answered",
-       [](test::ModelCard& c) { c.boolean("A", {1}); c.idsAnswered = 0; },
+       [](test::ModelCard& c) {
+         c.boolean("A", {1});
+         c.idsAnswered = 0;
+       },
        {0, "Number of controls: 0\n", ""}},
       {"fewer identities than counted",
-       [](test::ModelCard& c) { c.boolean("A", {1}); c.countShown = 3; },
+       [](test::ModelCard& c) {
+         c.boolean("A", {1});
+         c.countShown = 3;
+       },
        {0, "Number of controls: 1\n1   \tBOOL\t1 \tA" + std::string(43, ' ') + "\tOn\n", ""}},
   };
   for (const Case& c : cases) {
@@ -206,7 +230,8 @@ TEST(Output, FullStandardOutputEndsTheRun) {
     model.card(0).boolean("A", {1});
     model.card(0).enumerated("B", {"x"}, {0});
     model.stdoutError = ENOSPC;
-    EXPECT_EQ(runKorvel(model, args), (Outcome{1, "", "Error: write stdout: no space left on device\n"}))
+    EXPECT_EQ(runKorvel(model, args),
+              (Outcome{1, "", "Error: write stdout: no space left on device\n"}))
         << (args.empty() ? "" : args[0]);
     EXPECT_EQ(model.errWrites, 1);
     EXPECT_EQ(model.closes, 0);

@@ -32,11 +32,20 @@ std::size_t valueBytes(const ModelElement& e) {
   std::size_t slot;
   switch (e.type) {
     case SNDRV_CTL_ELEM_TYPE_BOOLEAN:
-    case SNDRV_CTL_ELEM_TYPE_INTEGER: slot = sizeof(long); break;
-    case SNDRV_CTL_ELEM_TYPE_ENUMERATED: slot = 4; break;
-    case SNDRV_CTL_ELEM_TYPE_BYTES: slot = 1; break;
-    case SNDRV_CTL_ELEM_TYPE_INTEGER64: slot = 8; break;
-    default: return sizeof e.values;
+    case SNDRV_CTL_ELEM_TYPE_INTEGER:
+      slot = sizeof(long);
+      break;
+    case SNDRV_CTL_ELEM_TYPE_ENUMERATED:
+      slot = 4;
+      break;
+    case SNDRV_CTL_ELEM_TYPE_BYTES:
+      slot = 1;
+      break;
+    case SNDRV_CTL_ELEM_TYPE_INTEGER64:
+      slot = 8;
+      break;
+    default:
+      return sizeof e.values;
   }
   return std::min(sizeof e.values, slot * e.count);
 }
@@ -108,11 +117,20 @@ int Model::ioctl(int fd, unsigned long request, void* record) {
   ModelCard* card = cardOf(fd);
   if (!card) return -EBADF;
   switch (request) {
-    case SNDRV_CTL_IOCTL_ELEM_LIST: ++requests.list; return list(*card, *static_cast<elemList*>(record));
-    case SNDRV_CTL_IOCTL_ELEM_INFO: ++requests.info; return info(*card, *static_cast<elemInfo*>(record));
-    case SNDRV_CTL_IOCTL_ELEM_READ: ++requests.read; return read(*card, *static_cast<elemValue*>(record));
-    case SNDRV_CTL_IOCTL_ELEM_WRITE: ++requests.write; return writeValue(*card, *static_cast<elemValue*>(record));
-    default: return -ENOTTY;
+    case SNDRV_CTL_IOCTL_ELEM_LIST:
+      ++requests.list;
+      return list(*card, *static_cast<elemList*>(record));
+    case SNDRV_CTL_IOCTL_ELEM_INFO:
+      ++requests.info;
+      return info(*card, *static_cast<elemInfo*>(record));
+    case SNDRV_CTL_IOCTL_ELEM_READ:
+      ++requests.read;
+      return read(*card, *static_cast<elemValue*>(record));
+    case SNDRV_CTL_IOCTL_ELEM_WRITE:
+      ++requests.write;
+      return writeValue(*card, *static_cast<elemValue*>(record));
+    default:
+      return -ENOTTY;
   }
 }
 

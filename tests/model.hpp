@@ -65,9 +65,9 @@ class Model final : public System {
   std::string out, err;
   std::string both;  // both streams in the order written
   int outWrites = 0, errWrites = 0;
-  int stdoutError = 0;           // every write to standard output fails with it
-  std::size_t writeLimit = 0;    // when nonzero, a write takes at most this many bytes
-  int interruptWrites = 0;       // the next this many writes fail with EINTR
+  int stdoutError = 0;         // every write to standard output fails with it
+  std::size_t writeLimit = 0;  // when nonzero, a write takes at most this many bytes
+  int interruptWrites = 0;     // the next this many writes fail with EINTR
 
   RequestCounts requests;
   std::vector<elemValue> sent;  // records of accepted ELEM_WRITE requests

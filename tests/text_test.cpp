@@ -1,9 +1,9 @@
+#include "text.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
-
-#include "text.hpp"
 
 namespace korvel {
 namespace {
@@ -109,14 +109,16 @@ TEST(CaseFolding, SimpleFoldingOverUtf8) {
       {"True", "tRUE", true},
       {"on", "o", false},
       {"", "", true},
-      {"\xc3\x84rger", "\xc3\xa4RGER", true},          // Ä, ä
-      {"\xce\xa3", "\xcf\x82", true},                  // Σ and final ς fold to σ
-      {"\xe2\x84\xaa", "k", true},                     // the Kelvin sign folds to k
-      {"\xc5\xbf", "S", true},                         // long s
-      {"\xe1\xba\x9e", "\xc3\x9f", true},              // ẞ folds to ß (status S)
-      {"Stra\xc3\x9f" "e", "STRASSE", false},          // ß to ss is full folding only
-      {"\xc4\xb0", "i", false},                        // İ folds only in Turkish or fully
-      {"\xff", "\xfe", true},                          // both are U+FFFD
+      {"\xc3\x84rger", "\xc3\xa4RGER", true},  // Ä, ä
+      {"\xce\xa3", "\xcf\x82", true},          // Σ and final ς fold to σ
+      {"\xe2\x84\xaa", "k", true},             // the Kelvin sign folds to k
+      {"\xc5\xbf", "S", true},                 // long s
+      {"\xe1\xba\x9e", "\xc3\x9f", true},      // ẞ folds to ß (status S)
+      {"Stra\xc3\x9f"
+       "e",
+       "STRASSE", false},        // ß to ss is full folding only
+      {"\xc4\xb0", "i", false},  // İ folds only in Turkish or fully
+      {"\xff", "\xfe", true},    // both are U+FFFD
       {"\xff", "\xef\xbf\xbd", true},
       {"a\xff", "A", false},
       {"\xd0\x93\xd1\x80\xd0\xbe\xd0\xbc", "\xd0\xb3\xd0\xa0\xd0\x9e\xd0\x9c", true},  // Гром

@@ -1,9 +1,10 @@
+#include "values.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
 #include "model.hpp"
-#include "values.hpp"
 
 namespace korvel {
 namespace {

@@ -115,8 +115,9 @@ CommandLine parseCommandLine(std::span<const std::string_view> words) {
 
 Result<void> Console::out(std::string_view text) {
   long r = writeAll(system_, kStdout, text);
-  if (r < 0) return Error{format(msg::kWriteStdout, {Error::fromErrno(static_cast<int>(-r))}),
-                          static_cast<int>(-r)};
+  if (r < 0)
+    return Error{format(msg::kWriteStdout, {Error::fromErrno(static_cast<int>(-r))}),
+                 static_cast<int>(-r)};
   return {};
 }
 
@@ -136,11 +137,10 @@ Result<void> listControls(const Device& device, Console& console) {
       continue;
     }
     auto value = getElemValue(device, id);
-    std::string row =
-        value ? format(msg::kRow, {id.Numid, typeName(info->type), info->count, nameStr(id),
-                                   formatValue(device, *info, *value)})
-              : format(msg::kRowReadError,
-                       {id.Numid, typeName(info->type), info->count, nameStr(id)});
+    std::string row = value ? format(msg::kRow, {id.Numid, typeName(info->type), info->count,
+                                                 nameStr(id), formatValue(device, *info, *value)})
+                            : format(msg::kRowReadError,
+                                     {id.Numid, typeName(info->type), info->count, nameStr(id)});
     if (auto r = console.out(row); !r) return r;
   }
   return {};
@@ -204,8 +204,8 @@ Result<void> setElemValue(const Device& device, const elemID& id, const elemInfo
 
 Result<void> dumpEnumItems(const Device& device, Console& console, const elemID& id,
                            const elemInfo& info) {
-  auto printed = console.out(
-      format(msg::kEnumHeader, {nameStr(id), id.Numid, enumItems(info), info.count}));
+  auto printed =
+      console.out(format(msg::kEnumHeader, {nameStr(id), id.Numid, enumItems(info), info.count}));
   if (!printed) return printed;
   for (std::uint32_t k = 0; k < enumItems(info); ++k) {
     elemInfo item = enumItemRequest(id, k);

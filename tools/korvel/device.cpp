@@ -1,8 +1,9 @@
 #include "device.hpp"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
 #include <stdexcept>
 
@@ -73,8 +74,7 @@ elemInfo enumItemRequest(const elemID& id, std::uint32_t item) {
   return info;
 }
 
-Result<std::string> getEnumItemName(const Device& device, const elemID& id,
-                                    std::uint32_t item) {
+Result<std::string> getEnumItemName(const Device& device, const elemID& id, std::uint32_t item) {
   elemInfo info = enumItemRequest(id, item);
   auto r = ioctl(device, SNDRV_CTL_IOCTL_ELEM_INFO, &info);
   if (!r) return r.error();

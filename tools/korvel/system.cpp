@@ -1,9 +1,10 @@
 #include "system.hpp"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace korvel {
 

@@ -39,8 +39,8 @@ std::optional<T> readDecimal(std::string_view text, bool signAllowed) {
   std::string_view digits = text;
   if (signAllowed && !digits.empty() && (digits[0] == '+' || digits[0] == '-'))
     digits.remove_prefix(1);
-  if (digits.empty() || !std::all_of(digits.begin(), digits.end(),
-                                     [](char c) { return c >= '0' && c <= '9'; }))
+  if (digits.empty() ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return std::nullopt;
   // from_chars takes a "-" itself but not a "+".
   if (text[0] == '+') text.remove_prefix(1);
@@ -64,9 +64,12 @@ std::string format(std::string_view directives, std::initializer_list<Arg> args)
     bool left = false, zero = false;
     std::size_t width = 0;
     for (++i; i < directives.size(); ++i) {
-      if (directives[i] == '-') left = true;
-      else if (directives[i] == '0' && width == 0) zero = true;
-      else break;
+      if (directives[i] == '-')
+        left = true;
+      else if (directives[i] == '0' && width == 0)
+        zero = true;
+      else
+        break;
     }
     for (; i < directives.size() && directives[i] >= '0' && directives[i] <= '9'; ++i)
       width = width * 10 + static_cast<std::size_t>(directives[i] - '0');
@@ -119,10 +122,14 @@ Decoded decodeUtf8(std::string_view text) {
   if (lead < 0x80) return {lead, 1};
   std::size_t length;
   char32_t c, least;
-  if (lead >= 0xC0 && lead < 0xE0) length = 2, c = lead & 0x1F, least = 0x80;
-  else if (lead >= 0xE0 && lead < 0xF0) length = 3, c = lead & 0x0F, least = 0x800;
-  else if (lead >= 0xF0 && lead < 0xF8) length = 4, c = lead & 0x07, least = 0x10000;
-  else return {kReplacement, 1};
+  if (lead >= 0xC0 && lead < 0xE0)
+    length = 2, c = lead & 0x1F, least = 0x80;
+  else if (lead >= 0xE0 && lead < 0xF0)
+    length = 3, c = lead & 0x0F, least = 0x800;
+  else if (lead >= 0xF0 && lead < 0xF8)
+    length = 4, c = lead & 0x07, least = 0x10000;
+  else
+    return {kReplacement, 1};
   if (text.size() < length) return {kReplacement, 1};
   for (std::size_t i = 1; i < length; ++i) {
     if ((byte(i) & 0xC0) != 0x80) return {kReplacement, 1};
@@ -159,8 +166,7 @@ std::optional<std::int64_t> readSigned64(std::string_view text) {
 }
 
 std::string errnoText(int number) {
-  if (number >= 1 && number <= static_cast<int>(std::size(kErrnoTexts)) &&
-      *kErrnoTexts[number - 1])
+  if (number >= 1 && number <= static_cast<int>(std::size(kErrnoTexts)) && *kErrnoTexts[number - 1])
     return kErrnoTexts[number - 1];
   return format("errno %d", {number});
 }

@@ -15,7 +15,7 @@ struct TypeFacts {
 
 // Indexed by element type number.
 constexpr TypeFacts kTypes[] = {
-    {"NONE", 128}, {"BOOL", 128}, {"INT", 128},   {"ENUM", 128},
+    {"NONE", 128},  {"BOOL", 128},   {"INT", 128},  {"ENUM", 128},
     {"BYTES", 512}, {"IEC958", 128}, {"INT64", 64},
 };
 constexpr std::uint32_t kUnknownTypeCapacity = 128;
