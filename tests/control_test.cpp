@@ -113,6 +113,15 @@ TEST(Write, ValueTextsPerType) {
   const std::string lmax = std::to_string(LONG_MAX), lmin = std::to_string(LONG_MIN);
   const std::string past = sizeof(long) == 4 ? "2147483648" : "9223372036854775808";
   const std::string below = sizeof(long) == 4 ? "-2147483649" : "-9223372036854775809";
+  // 2^32 + 1 must not land as 1 where a long has 32 bits.
+  const Outcome wrapped = sizeof(long) == 4
+                              ? Outcome{1, "",
+                                        "Error setting control 'Speaker Volume' to '4294967297': "
+                                        "invalid integer: 4294967297\n"}
+                              : Outcome{0, "Speaker Volume: 4294967297 4294967297\n", ""};
+  const std::vector<long> wrappedSlots =
+      sizeof(long) == 4 ? std::vector<long>{}
+                        : std::vector<long>(2, static_cast<long>(4294967297LL));
   auto refused = [](std::string control, std::string value, std::string why) {
     return Outcome{1, "",
                    "Error setting control '" + control + "' to '" + value + "': " + why + "\n"};
@@ -140,6 +149,7 @@ TEST(Write, ValueTextsPerType) {
        {0, "Speaker Volume: " + lmin + " " + lmin + "\n", ""},
        {LONG_MIN, LONG_MIN}},
       {{"Speaker Volume", past}, refused("Speaker Volume", past, "invalid integer: " + past), {}},
+      {{"Speaker Volume", "4294967297"}, wrapped, wrappedSlots},
       {{"Speaker Volume", below},
        refused("Speaker Volume", below, "invalid integer: " + below),
        {}},
