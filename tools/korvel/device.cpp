@@ -2,10 +2,11 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <new>
-#include <stdexcept>
+#include <memory>
 
 #include "text.hpp"
 
@@ -32,23 +33,19 @@ Result<std::uint32_t> getElemCount(const Device& device) {
 }
 
 Result<std::vector<elemID>> getElemIDs(const Device& device, std::uint32_t count) {
-  std::vector<elemID> ids;
-  if (count == 0) return ids;
-  // The count comes from the driver: an absurd one must fail, not end the process.
-  try {
-    ids.resize(count);
-  } catch (const std::bad_alloc&) {
-    return Error::fromErrno(ENOMEM);
-  } catch (const std::length_error&) {
-    return Error::fromErrno(ENOMEM);
-  }
+  if (count == 0) return std::vector<elemID>{};
+  // The count comes from the driver: an absurd one must fail, not end the process. calloc
+  // reports failure as a value under every runtime (a sanitizer's operator new aborts
+  // instead of throwing), and leaves the pages that the kernel does not fill untouched.
+  std::unique_ptr<elemID, decltype(&std::free)> ids(
+      static_cast<elemID*>(std::calloc(count, sizeof(elemID))), &std::free);
+  if (!ids) return Error::fromErrno(ENOMEM);
   auto list = zeroed<elemList>();
   list.space = count;
-  setPids(list, ids.data());
+  setPids(list, ids.get());
   auto r = ioctl(device, SNDRV_CTL_IOCTL_ELEM_LIST, &list);
   if (!r) return r.error();
-  ids.resize(std::min(list.used, count));
-  return ids;
+  return std::vector<elemID>(ids.get(), ids.get() + std::min(list.used, count));
 }
 
 Result<elemInfo> getElemInfo(const Device& device, const elemID& id) {
