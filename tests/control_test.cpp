@@ -122,7 +122,7 @@ TEST(Write, ValueTextsPerType) {
   const std::vector<long> wrappedSlots =
       sizeof(long) == 4 ? std::vector<long>{}
                         : std::vector<long>(2, static_cast<long>(4294967297LL));
-  auto refused = [](std::string control, std::string value, std::string why) {
+  auto refused = [](const std::string& control, const std::string& value, const std::string& why) {
     return Outcome{1, "",
                    "Error setting control '" + control + "' to '" + value + "': " + why + "\n"};
   };

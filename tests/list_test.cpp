@@ -53,7 +53,8 @@ Model threeCards() {
   return model;
 }
 
-std::string row(int numid, std::string type, int count, std::string name, std::string values) {
+std::string row(int numid, const std::string& type, int count, const std::string& name,
+                const std::string& values) {
   return format("%-4d\t%-4s\t%-2d\t%-44s\t%s\n", {numid, type, count, name, values});
 }
 

@@ -215,7 +215,7 @@ std::ostream& operator<<(std::ostream& os, const Outcome& run) {
   return os << "status " << run.status << "\n--- stdout\n" << run.out << "--- stderr\n" << run.err;
 }
 
-Outcome runKorvel(Model& model, std::vector<std::string> args) {
+Outcome runKorvel(Model& model, const std::vector<std::string>& args) {
   std::vector<const char*> argv{"korvel"};
   for (const std::string& a : args) argv.push_back(a.c_str());
   int status = korvel::run(model, static_cast<int>(argv.size()), argv.data());

@@ -98,6 +98,6 @@ struct Outcome {
 };
 std::ostream& operator<<(std::ostream& os, const Outcome& run);
 
-Outcome runKorvel(Model& model, std::vector<std::string> args);
+Outcome runKorvel(Model& model, const std::vector<std::string>& args);
 
 }  // namespace korvel::test

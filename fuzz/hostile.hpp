@@ -1,0 +1,60 @@
+// A control device whose every answer is drawn from the fuzzer's input: names without
+// a NUL or with arbitrary bytes, counts and types past every table, error numbers on
+// any request, short, interrupted and failing writes. It checks what the program sends
+// and keeps what it writes, so that the run can be judged afterwards.
+#pragma once
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "abi32.hpp"
+#include "system.hpp"
+
+namespace korvel::fuzz {
+
+// Ends the run as a finding, with what was seen.
+[[noreturn]] void violated(std::string_view what, std::string_view detail = {});
+
+class HostileSystem final : public System {
+ public:
+  // words: the argument vector of the run, whose texts the answers may echo so that
+  // name searches and item lookups can succeed.
+  HostileSystem(FuzzedDataProvider& input, std::span<const std::string> words);
+
+  int open(const char* path, int flags) override;
+  int ioctl(int fd, unsigned long request, void* record) override;
+  int close(int fd) override;
+  long write(int fd, const void* data, std::size_t size) override;
+
+  struct Written {
+    int fd;
+    std::size_t size;
+  };
+  std::vector<Written> writes;  // accepted writes, in order
+  std::string out, err;
+  int closes = 0;
+
+ private:
+  std::uint32_t number();
+  int errorNumber();
+  void fillBytes(unsigned char* bytes, std::size_t size);
+  void fillName(unsigned char* name, std::size_t size);
+  void fillIdentity(elemID& id);
+  void checkWrite(const elemValue& value);
+  void answer(unsigned long request, void* record);
+
+  FuzzedDataProvider& input_;
+  std::span<const std::string> words_;
+  std::optional<int> fd_;
+  // The first description answered: the selected control, whose type and count bound
+  // what a write may carry.
+  std::optional<elemInfo> selected_;
+};
+
+}  // namespace korvel::fuzz
