@@ -178,17 +178,24 @@ int HostileSystem::ioctl(int fd, unsigned long request, void* record) {
     default:
       violated("unknown request");
   }
+  if (request == SNDRV_CTL_IOCTL_ELEM_LIST) listed_ = true;
+  if (request == SNDRV_CTL_IOCTL_ELEM_INFO && !selected_)
+    selectedId_ = static_cast<const elemInfo*>(record)->id;
   // A failing driver may still have scribbled over the record.
   auto fault = input_.ConsumeIntegral<std::uint8_t>();
   if (fault < 0xF0 || fault >= 0xF8) answer(request, record);
   if (fault >= 0xF0) return -errorNumber();
-  if (request == SNDRV_CTL_IOCTL_ELEM_INFO && !selected_)
+  if (request == SNDRV_CTL_IOCTL_ELEM_INFO && !selected_) {
     selected_ = *static_cast<const elemInfo*>(record);
+    if (!listed_) selectedId_ = selected_->id;
+  }
   return fault >= 0xE8 ? fault : 0;  // a driver's positive return is no error
 }
 
 void HostileSystem::checkWrite(const elemValue& value) {
   if (!selected_) violated("ELEM_WRITE without a described control");
+  if (std::memcmp(&value.id, &selectedId_, sizeof value.id) != 0)
+    violated("ELEM_WRITE addresses another element than the one selected");
   auto slot = writableSlot(selected_->type);
   if (!slot) violated("ELEM_WRITE for a type that cannot be written", typeName(selected_->type));
   std::size_t used = std::min(selected_->count, valueCapacity(selected_->type)) * *slot;

@@ -53,8 +53,11 @@ class HostileSystem final : public System {
   std::span<const std::string> words_;
   std::optional<int> fd_;
   // The first description answered: the selected control, whose type and count bound
-  // what a write may carry.
+  // what a write may carry, and the identity that a write must address: by number, the
+  // one the kernel answered; by name, after a listing, the listed one that was asked for.
   std::optional<elemInfo> selected_;
+  elemID selectedId_{};
+  bool listed_ = false;
 };
 
 }  // namespace korvel::fuzz
