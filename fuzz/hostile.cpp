@@ -35,7 +35,7 @@ bool allZero(const void* bytes, std::size_t size) {
   return std::all_of(p, p + size, [](unsigned char b) { return b == 0; });
 }
 
-// The bytes of a record from the end of one member to the end of the record.
+// Whether every byte of a record from offset to its end is zero.
 template <class Record>
 bool zeroFrom(const Record& record, std::size_t offset) {
   return allZero(reinterpret_cast<const unsigned char*>(&record) + offset, sizeof record - offset);
