@@ -38,7 +38,7 @@ tidy: asan fuzz-build
 # allocator's refusals of absurd element counts fill the log; it is shown on failure.
 fuzz-smoke: fuzz-build
 	rm -rf build/fuzz/smoke && mkdir -p build/fuzz/smoke
-	$(FUZZER) -max_total_time=$(FUZZ_SMOKE_SECONDS) -print_final_stats=1 \
+	$(FUZZER) -max_total_time=$(FUZZ_SMOKE_SECONDS) -timeout=10 -print_final_stats=1 \
 	  -artifact_prefix=build/fuzz/ build/fuzz/smoke fuzz/corpus >build/fuzz/smoke.log 2>&1 \
 	  || { grep -v 'failed to allocate' build/fuzz/smoke.log | tail -60; exit 1; }
 	@grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)|^stat::(number_of_executed_units|average_exec_per_sec)' \
@@ -46,5 +46,5 @@ fuzz-smoke: fuzz-build
 
 fuzz: fuzz-build
 	mkdir -p build/fuzz/corpus
-	$(FUZZER) -fork=$(FUZZ_JOBS) -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	$(FUZZER) -fork=$(FUZZ_JOBS) -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
 	  -artifact_prefix=build/fuzz/ build/fuzz/corpus fuzz/corpus 2>&1 | grep -v 'failed to allocate'

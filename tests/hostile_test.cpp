@@ -79,6 +79,25 @@ TEST(HostileDriver, UsedAboveSpaceIsCutToSpace) {
   EXPECT_EQ(driver.model.requests.info, 2);
 }
 
+// The identities of an absurd count cannot be held; the allocation fails as a value,
+// under every runtime, and a control chosen by number needs no listing.
+TEST(HostileDriver, AbsurdCountFailsWithoutEndingTheProcess) {
+  struct Case {
+    std::vector<std::string> args;
+    Outcome want;
+  } cases[] = {
+      {{}, {1, "", "Error: ELEM_LIST ids: cannot allocate memory\n"}},
+      {{"A"}, {1, "", "Error: control 'A' not found\n"}},
+      {{"1"}, {0, "A: On\n", ""}},
+  };
+  for (const Case& c : cases) {
+    Driver driver;
+    driver.model.card(0).boolean("A", {1});
+    driver.model.card(0).countShown = 0xFFFFFFFFu;
+    EXPECT_EQ(runOn(driver, c.args), c.want) << joined(c.args);
+  }
+}
+
 // A 44-byte element name followed by its Index, a 64-byte item name followed by the
 // names pointer: neither may run into the next field.
 TEST(HostileDriver, NamesWithoutNulStopAtTheirField) {
