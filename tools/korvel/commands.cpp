@@ -27,7 +27,7 @@ long writeAll(System& system, int fd, std::string_view text) {
 }
 
 // A lower layer's error as the message that ends the run.
-Result<void> endsRun(Result<void> result) {
+Result<void> endsRun(const Result<void>& result) {
   if (!result) return Error{format(msg::kError, {result.error()}), result.error().number};
   return {};
 }
