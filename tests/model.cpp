@@ -1,0 +1,225 @@
+#include "model.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+
+#include "commands.hpp"
+#include "text.hpp"
+
+namespace korvel::test {
+
+namespace {
+
+constexpr std::uint32_t kAccessRead = 1, kAccessWrite = 2;
+constexpr int kFirstCardFd = 10;
+constexpr std::string_view kDevicePrefix = "/dev/snd/controlC";
+
+bool sameIdentity(const elemID& a, const elemID& b) {
+  if (a.Numid != 0) return a.Numid == b.Numid;
+  return a.Iface == b.Iface && a.Device == b.Device && a.Subdevice == b.Subdevice &&
+         std::memcmp(a.Name, b.Name, kNameBytes) == 0 && a.Index == b.Index;
+}
+
+ModelElement* find(ModelCard& card, const elemID& id) {
+  for (ModelElement& e : card.elements)
+    if (sameIdentity(id, e.id)) return &e;
+  return nullptr;
+}
+
+// Bytes of the value area that hold count slots of the type.
+std::size_t valueBytes(const ModelElement& e) {
+  std::size_t slot;
+  switch (e.type) {
+    case SNDRV_CTL_ELEM_TYPE_BOOLEAN:
+    case SNDRV_CTL_ELEM_TYPE_INTEGER:
+      slot = sizeof(long);
+      break;
+    case SNDRV_CTL_ELEM_TYPE_ENUMERATED:
+      slot = 4;
+      break;
+    case SNDRV_CTL_ELEM_TYPE_BYTES:
+      slot = 1;
+      break;
+    case SNDRV_CTL_ELEM_TYPE_INTEGER64:
+      slot = 8;
+      break;
+    default:
+      return sizeof e.values;
+  }
+  return std::min(sizeof e.values, slot * e.count);
+}
+
+}  // namespace
+
+void setName(elemID& id, std::string_view name) {
+  std::memset(id.Name, 0, kNameBytes);
+  std::memcpy(id.Name, name.data(), std::min(name.size(), kNameBytes));
+}
+
+ModelElement& ModelCard::add(std::uint32_t type, std::string_view name, std::uint32_t count) {
+  ModelElement& e = elements.emplace_back();
+  e.id.Numid = static_cast<std::uint32_t>(elements.size());
+  e.id.Iface = 2;  // mixer
+  setName(e.id, name);
+  e.type = type;
+  e.count = count;
+  return e;
+}
+
+ModelElement& ModelCard::boolean(std::string_view name, std::vector<long> values) {
+  ModelElement& e = add(SNDRV_CTL_ELEM_TYPE_BOOLEAN, name, values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) e.values.integer[i] = values[i];
+  return e;
+}
+
+ModelElement& ModelCard::integer(std::string_view name, std::vector<long> values) {
+  ModelElement& e = add(SNDRV_CTL_ELEM_TYPE_INTEGER, name, values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) e.values.integer[i] = values[i];
+  return e;
+}
+
+ModelElement& ModelCard::enumerated(std::string_view name, std::vector<std::string> items,
+                                    std::vector<std::uint32_t> selected) {
+  ModelElement& e = add(SNDRV_CTL_ELEM_TYPE_ENUMERATED, name, selected.size());
+  e.items = std::move(items);
+  for (std::size_t i = 0; i < selected.size(); ++i) e.values.enumerated[i] = selected[i];
+  return e;
+}
+
+ModelElement& ModelCard::bytes(std::string_view name, std::vector<unsigned char> values) {
+  ModelElement& e = add(SNDRV_CTL_ELEM_TYPE_BYTES, name, values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) e.values.bytes[i] = values[i];
+  return e;
+}
+
+ModelElement& ModelCard::integer64(std::string_view name, std::vector<std::int64_t> values) {
+  ModelElement& e = add(SNDRV_CTL_ELEM_TYPE_INTEGER64, name, values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) e.values.integer64[i] = values[i];
+  return e;
+}
+
+int Model::open(const char* path, int) {
+  std::string_view p(path);
+  if (p.substr(0, kDevicePrefix.size()) != kDevicePrefix) return -ENOENT;
+  auto number = readSigned32(p.substr(kDevicePrefix.size()));
+  if (!number || !cards.count(*number) || *number < 0) return -ENOENT;
+  if (int e = cards[*number].openError) return -e;
+  return kFirstCardFd + *number;
+}
+
+ModelCard* Model::cardOf(int fd) {
+  auto it = cards.find(fd - kFirstCardFd);
+  return it == cards.end() ? nullptr : &it->second;
+}
+
+int Model::ioctl(int fd, unsigned long request, void* record) {
+  ModelCard* card = cardOf(fd);
+  if (!card) return -EBADF;
+  switch (request) {
+    case SNDRV_CTL_IOCTL_ELEM_LIST:
+      ++requests.list;
+      return list(*card, *static_cast<elemList*>(record));
+    case SNDRV_CTL_IOCTL_ELEM_INFO:
+      ++requests.info;
+      return info(*card, *static_cast<elemInfo*>(record));
+    case SNDRV_CTL_IOCTL_ELEM_READ:
+      ++requests.read;
+      return read(*card, *static_cast<elemValue*>(record));
+    case SNDRV_CTL_IOCTL_ELEM_WRITE:
+      ++requests.write;
+      return writeValue(*card, *static_cast<elemValue*>(record));
+    default:
+      return -ENOTTY;
+  }
+}
+
+int Model::list(ModelCard& card, elemList& list) {
+  if (list.space == 0 && card.listCountError) return -card.listCountError;
+  if (list.space > 0 && card.listIdsError) return -card.listIdsError;
+  list.count = card.countShown.value_or(static_cast<std::uint32_t>(card.elements.size()));
+  list.used = 0;
+  std::size_t limit = std::min<std::size_t>(list.space, card.idsAnswered.value_or(list.space));
+  for (std::size_t i = list.offset; i < card.elements.size() && list.used < limit; ++i)
+    list.pids[list.used++] = card.elements[i].id;
+  return 0;
+}
+
+int Model::info(ModelCard& card, elemInfo& info) {
+  ModelElement* e = find(card, info.id);
+  if (!e) return -ENOENT;
+  if (e->infoError) return -e->infoError;
+  if (auto it = e->itemErrors.find(info.value.enumerated.item); it != e->itemErrors.end())
+    return -it->second;
+  info.id = e->id;
+  info.type = e->type;
+  info.access = (e->readable ? kAccessRead : 0) | (e->writable ? kAccessWrite : 0);
+  info.count = e->count;
+  if (e->type == SNDRV_CTL_ELEM_TYPE_ENUMERATED) {
+    auto& en = info.value.enumerated;
+    en.items = static_cast<std::uint32_t>(e->items.size());
+    std::memset(en.name, 0, sizeof en.name);
+    if (!e->items.empty()) {
+      // The kernel answers the last item for any number past it.
+      en.item = std::min<std::uint32_t>(en.item, en.items - 1);
+      const std::string& name = e->items[en.item];
+      std::memcpy(en.name, name.data(), std::min(name.size(), sizeof en.name));
+    }
+  }
+  return 0;
+}
+
+int Model::read(ModelCard& card, elemValue& value) {
+  ModelElement* e = find(card, value.id);
+  if (!e) return -ENOENT;
+  if (!e->readable) return -EPERM;
+  if (e->readError) return -e->readError;
+  value.id = e->id;
+  std::memcpy(&value.value, &e->values, valueBytes(*e));
+  return 0;
+}
+
+int Model::writeValue(ModelCard& card, elemValue& value) {
+  ModelElement* e = find(card, value.id);
+  if (!e) return -ENOENT;
+  if (!e->writable) return -EPERM;
+  if (e->writeError) return -e->writeError;
+  if (e->type == SNDRV_CTL_ELEM_TYPE_ENUMERATED)
+    for (std::uint32_t i = 0; i < e->count && i < 128; ++i)
+      if (value.value.enumerated[i] >= e->items.size()) return -EINVAL;
+  sent.push_back(value);
+  std::memcpy(&e->values, &value.value, valueBytes(*e));
+  return 0;
+}
+
+int Model::close(int fd) {
+  ++closes;
+  return cardOf(fd) ? 0 : -EBADF;
+}
+
+long Model::write(int fd, const void* data, std::size_t size) {
+  if (fd != 1 && fd != 2) return -EBADF;
+  if (interruptWrites > 0) {
+    --interruptWrites;
+    return -EINTR;
+  }
+  if (fd == 1 && stdoutError) return -stdoutError;
+  std::size_t n = writeLimit ? std::min(size, writeLimit) : size;
+  (fd == 1 ? out : err).append(static_cast<const char*>(data), n);
+  both.append(static_cast<const char*>(data), n);
+  ++(fd == 1 ? outWrites : errWrites);
+  return static_cast<long>(n);
+}
+
+std::ostream& operator<<(std::ostream& os, const Outcome& run) {
+  return os << "status " << run.status << "\n--- stdout\n" << run.out << "--- stderr\n" << run.err;
+}
+
+Outcome runKorvel(Model& model, std::vector<std::string> args) {
+  std::vector<const char*> argv{"korvel"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  int status = korvel::run(model, static_cast<int>(argv.size()), argv.data());
+  return {status, model.out, model.err};
+}
+
+}  // namespace korvel::test

@@ -1,0 +1,103 @@
+// A model of the kernel's control device behind the system-call seam: cards of
+// elements held in memory, errors injectable per request and per element, and a log
+// of what the program wrote and sent. Where nothing else says otherwise it answers as
+// the kernel does.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "abi32.hpp"
+#include "system.hpp"
+
+namespace korvel::test {
+
+struct ModelElement {
+  elemID id{};  // Numid is given by the card when left 0
+  std::uint32_t type = SNDRV_CTL_ELEM_TYPE_NONE;
+  std::uint32_t count = 0;
+  bool readable = true;
+  bool writable = true;
+  std::vector<std::string> items;  // enumerated only
+  decltype(elemValue::value) values{};
+
+  // Error numbers answered instead of a result; 0 for none.
+  int infoError = 0;
+  int readError = 0;
+  int writeError = 0;
+  std::map<std::uint32_t, int> itemErrors;  // ELEM_INFO asking for that item
+};
+
+struct ModelCard {
+  std::deque<ModelElement> elements;  // a deque keeps references to added elements valid
+  int openError = 0;
+  int listCountError = 0;                    // ELEM_LIST with no space
+  int listIdsError = 0;                      // ELEM_LIST with space
+  std::optional<std::uint32_t> countShown;   // a count that differs from the elements
+  std::optional<std::uint32_t> idsAnswered;  // fill at most this many identities
+
+  ModelElement& add(std::uint32_t type, std::string_view name, std::uint32_t count);
+  ModelElement& boolean(std::string_view name, std::vector<long> values);
+  ModelElement& integer(std::string_view name, std::vector<long> values);
+  ModelElement& enumerated(std::string_view name, std::vector<std::string> items,
+                           std::vector<std::uint32_t> selected);
+  ModelElement& bytes(std::string_view name, std::vector<unsigned char> values);
+  ModelElement& integer64(std::string_view name, std::vector<std::int64_t> values);
+};
+
+// Sets the Name bytes of an identity; a name of 44 bytes leaves no NUL.
+void setName(elemID& id, std::string_view name);
+
+struct RequestCounts {
+  int list = 0, info = 0, read = 0, write = 0;
+  int total() const { return list + info + read + write; }
+};
+
+class Model final : public System {
+ public:
+  std::map<int, ModelCard> cards;
+
+  // What the program wrote, and how many write calls it made per stream.
+  std::string out, err;
+  std::string both;  // both streams in the order written
+  int outWrites = 0, errWrites = 0;
+  int stdoutError = 0;         // every write to standard output fails with it
+  std::size_t writeLimit = 0;  // when nonzero, a write takes at most this many bytes
+  int interruptWrites = 0;     // the next this many writes fail with EINTR
+
+  RequestCounts requests;
+  std::vector<elemValue> sent;  // records of accepted ELEM_WRITE requests
+  int closes = 0;
+
+  ModelCard& card(int number) { return cards[number]; }
+
+  int open(const char* path, int flags) override;
+  int ioctl(int fd, unsigned long request, void* record) override;
+  int close(int fd) override;
+  long write(int fd, const void* data, std::size_t size) override;
+
+ private:
+  ModelCard* cardOf(int fd);
+  int list(ModelCard& card, elemList& list);
+  int info(ModelCard& card, elemInfo& info);
+  int read(ModelCard& card, elemValue& value);
+  int writeValue(ModelCard& card, elemValue& value);
+};
+
+// One whole run of the program: its arguments (after the program's name) in; the
+// status and both streams out.
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+  bool operator==(const Outcome&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Outcome& run);
+
+Outcome runKorvel(Model& model, std::vector<std::string> args);
+
+}  // namespace korvel::test

@@ -1,0 +1,166 @@
+#include "text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+namespace korvel {
+namespace {
+
+TEST(Format, Directives) {
+  struct Case {
+    std::string got, want;
+  } cases[] = {
+      {format("%-4d|", {5}), "5   |"},
+      {format("%-4d|", {12345}), "12345|"},
+      {format("%-2d|", {7u}), "7 |"},
+      {format("%3d|", {5}), "  5|"},
+      {format("%3d|", {1234}), "1234|"},
+      {format("%d", {-5}), "-5"},
+      {format("%d", {std::numeric_limits<std::int64_t>::min()}), "-9223372036854775808"},
+      {format("%d", {std::numeric_limits<std::uint32_t>::max()}), "4294967295"},
+      {format("%02x %02x %02x", {10u, 255u, 0u}), "0a ff 00"},
+      {format("%-4s|", {"INT"}), "INT |"},
+      {format("%-4s|", {"IEC958"}), "IEC958|"},
+      {format("%s: %v", {"open", Error{"no such device", 19}}), "open: no such device"},
+      {format("100%% of %s", {"it"}), "100% of it"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+// Widths count code points; a byte that is not valid UTF-8 counts as one.
+TEST(Format, WidthsCountCodePoints) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t codePoints;
+  } cases[] = {
+      {"ascii", "Master", 6},
+      {"two-byte", "Lautst\xc3\xa4rke", 10},
+      {"three-byte", "\xe2\x82\xac", 1},
+      {"four-byte", "\xf0\x9f\x8e\xb5", 1},
+      {"lone continuation", "\x80", 1},
+      {"invalid lead", "\xff\xfe", 2},
+      {"overlong slash", "\xc0\xaf", 2},
+      {"overlong three-byte", "\xe0\x80\xaf", 3},
+      {"surrogate", "\xed\xa0\x80", 3},
+      {"above U+10FFFF", "\xf4\x90\x80\x80", 4},
+      {"cut short", "a\xe2\x82", 3},
+      {"largest", "\xf4\x8f\xbf\xbf", 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(codePointCount(c.text), c.codePoints) << c.name;
+    std::string padded = format("%-8s|", {c.text});
+    std::size_t fill = c.codePoints < 8 ? 8 - c.codePoints : 0;
+    EXPECT_EQ(padded, c.text + std::string(fill, ' ') + "|") << c.name;
+  }
+}
+
+TEST(Decimal, Readers) {
+  using std::nullopt;
+  struct Case {
+    const char* text;
+    std::optional<std::uint32_t> u32;
+    std::optional<std::int32_t> i32;
+    std::optional<std::int64_t> i64;
+  } cases[] = {
+      {"0", 0, 0, 0},
+      {"007", 7, 7, 7},
+      {"+12", nullopt, 12, 12},
+      {"-1", nullopt, -1, -1},
+      {"-0", nullopt, 0, 0},
+      {"4294967295", 4294967295u, nullopt, 4294967295},
+      {"4294967296", nullopt, nullopt, 4294967296},
+      {"2147483647", 2147483647u, 2147483647, 2147483647},
+      {"2147483648", 2147483648u, nullopt, 2147483648},
+      {"-2147483648", nullopt, -2147483648, -2147483648},
+      {"-2147483649", nullopt, nullopt, -2147483649},
+      {"9223372036854775807", nullopt, nullopt, 9223372036854775807},
+      {"9223372036854775808", nullopt, nullopt, nullopt},
+      {"-9223372036854775808", nullopt, nullopt, std::numeric_limits<std::int64_t>::min()},
+      {"-9223372036854775809", nullopt, nullopt, nullopt},
+      {"", nullopt, nullopt, nullopt},
+      {"+", nullopt, nullopt, nullopt},
+      {"-", nullopt, nullopt, nullopt},
+      {"+-1", nullopt, nullopt, nullopt},
+      {"--1", nullopt, nullopt, nullopt},
+      {" 1", nullopt, nullopt, nullopt},
+      {"1 ", nullopt, nullopt, nullopt},
+      {"12abc", nullopt, nullopt, nullopt},
+      {"0x10", nullopt, nullopt, nullopt},
+      {"1e3", nullopt, nullopt, nullopt},
+      {"\xd9\xa1", nullopt, nullopt, nullopt},  // an Arabic-Indic digit
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(readUnsigned32(c.text), c.u32) << '"' << c.text << '"';
+    EXPECT_EQ(readSigned32(c.text), c.i32) << '"' << c.text << '"';
+    EXPECT_EQ(readSigned64(c.text), c.i64) << '"' << c.text << '"';
+  }
+}
+
+TEST(CaseFolding, SimpleFoldingOverUtf8) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool equal;
+  } cases[] = {
+      {"on", "ON", true},
+      {"True", "tRUE", true},
+      {"on", "o", false},
+      {"", "", true},
+      {"\xc3\x84rger", "\xc3\xa4RGER", true},  // Ä, ä
+      {"\xce\xa3", "\xcf\x82", true},          // Σ and final ς fold to σ
+      {"\xe2\x84\xaa", "k", true},             // the Kelvin sign folds to k
+      {"\xc5\xbf", "S", true},                 // long s
+      {"\xe1\xba\x9e", "\xc3\x9f", true},      // ẞ folds to ß (status S)
+      {"Stra\xc3\x9f"
+       "e",
+       "STRASSE", false},        // ß to ss is full folding only
+      {"\xc4\xb0", "i", false},  // İ folds only in Turkish or fully
+      {"\xff", "\xfe", true},    // both are U+FFFD
+      {"\xff", "\xef\xbf\xbd", true},
+      {"a\xff", "A", false},
+      {"\xd0\x93\xd1\x80\xd0\xbe\xd0\xbc", "\xd0\xb3\xd0\xa0\xd0\x9e\xd0\x9c", true},  // Гром
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(equalIgnoringCase(c.a, c.b), c.equal) << c.a << " ~ " << c.b;
+    EXPECT_EQ(equalIgnoringCase(c.b, c.a), c.equal) << c.b << " ~ " << c.a;
+  }
+}
+
+TEST(ErrnoText, LinuxDescriptionsInLowerCase) {
+  struct Case {
+    int number;
+    const char* text;
+  } cases[] = {
+      {1, "operation not permitted"},
+      {2, "no such file or directory"},
+      {5, "input/output error"},
+      {6, "no such device or address"},
+      {12, "cannot allocate memory"},
+      {13, "permission denied"},
+      {16, "device or resource busy"},
+      {19, "no such device"},
+      {22, "invalid argument"},
+      {25, "inappropriate ioctl for device"},
+      {28, "no space left on device"},
+      {40, "too many levels of symbolic links"},
+      {42, "no message of desired type"},
+      {50, "no CSI structure available"},
+      {73, "RFS specific error"},
+      {133, "memory page has hardware error"},
+      {0, "errno 0"},
+      {41, "errno 41"},
+      {58, "errno 58"},
+      {134, "errno 134"},
+      {-3, "errno -3"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(errnoText(c.number), c.text) << c.number;
+  Error e = Error::fromErrno(13);
+  EXPECT_EQ(e.text, "permission denied");
+  EXPECT_EQ(e.number, 13);
+}
+
+}  // namespace
+}  // namespace korvel

@@ -1,0 +1,148 @@
+// The kernel's control element records and request codes. The records use the
+// platform's own C types (long, a pointer), so every build speaks its own kernel's
+// ABI; on 32-bit ARM, the ABI the tool ships for, each figure is asserted below.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace korvel {
+
+constexpr std::size_t kNameBytes = 44;      // elemID.Name
+constexpr std::size_t kItemNameBytes = 64;  // an enumerated item's name
+constexpr std::size_t kValueAreaBytes = 512;
+
+// Element types.
+enum : std::uint32_t {
+  SNDRV_CTL_ELEM_TYPE_NONE = 0,
+  SNDRV_CTL_ELEM_TYPE_BOOLEAN = 1,
+  SNDRV_CTL_ELEM_TYPE_INTEGER = 2,
+  SNDRV_CTL_ELEM_TYPE_ENUMERATED = 3,
+  SNDRV_CTL_ELEM_TYPE_BYTES = 4,
+  SNDRV_CTL_ELEM_TYPE_IEC958 = 5,
+  SNDRV_CTL_ELEM_TYPE_INTEGER64 = 6,
+};
+
+struct elemID {
+  std::uint32_t Numid;  // 0 when sent: find by the other fields
+  std::uint32_t Iface;
+  std::uint32_t Device;
+  std::uint32_t Subdevice;
+  unsigned char Name[kNameBytes];  // NUL-terminated unless all bytes are used
+  std::uint32_t Index;
+};
+
+struct elemList {
+  std::uint32_t offset;
+  std::uint32_t space;  // 0 asks for the count only
+  std::uint32_t used;
+  std::uint32_t count;
+  elemID* pids;
+  unsigned char reserved[50];
+};
+
+struct elemInfo {
+  elemID id;
+  std::uint32_t type;
+  std::uint32_t access;
+  std::uint32_t count;
+  std::int32_t owner;
+  union {
+    struct {
+      long min, max, step;
+    } integer;
+    struct {
+      std::int64_t min, max, step;
+    } integer64;
+    struct {
+      std::uint32_t items;
+      std::uint32_t item;  // sent: which item's name is wanted
+      char name[kItemNameBytes];
+      std::uint64_t names_ptr;
+      std::uint32_t names_length;
+    } enumerated;
+    unsigned char bytes[128];
+  } value;
+  std::uint16_t dimen[4];
+  unsigned char reserved[56];
+};
+
+struct elemValue {
+  elemID id;
+  std::uint32_t indirect;
+  union {
+    long integer[128];
+    std::int64_t integer64[64];
+    std::uint32_t enumerated[128];
+    unsigned char bytes[kValueAreaBytes];
+  } value;
+  unsigned char reserved[128];
+};
+
+// _IOWR('U', number, record): read-write request of group 'U' sized by its record.
+constexpr std::uint32_t requestCode(std::uint32_t number, std::size_t recordSize) {
+  return 0xC0000000u + static_cast<std::uint32_t>(recordSize) * 65536u + 0x5500u + number;
+}
+
+constexpr std::uint32_t SNDRV_CTL_IOCTL_ELEM_LIST = requestCode(0x10, sizeof(elemList));
+constexpr std::uint32_t SNDRV_CTL_IOCTL_ELEM_INFO = requestCode(0x11, sizeof(elemInfo));
+constexpr std::uint32_t SNDRV_CTL_IOCTL_ELEM_READ = requestCode(0x12, sizeof(elemValue));
+constexpr std::uint32_t SNDRV_CTL_IOCTL_ELEM_WRITE = requestCode(0x13, sizeof(elemValue));
+
+#if defined(__arm__)
+static_assert(sizeof(long) == 4 && sizeof(void*) == 4 && alignof(std::int64_t) == 8);
+static_assert(sizeof(elemID) == 64);
+static_assert(offsetof(elemID, Numid) == 0 && offsetof(elemID, Iface) == 4 &&
+              offsetof(elemID, Device) == 8 && offsetof(elemID, Subdevice) == 12 &&
+              offsetof(elemID, Name) == 16 && offsetof(elemID, Index) == 60);
+static_assert(sizeof(elemList) == 72);
+static_assert(offsetof(elemList, offset) == 0 && offsetof(elemList, space) == 4 &&
+              offsetof(elemList, used) == 8 && offsetof(elemList, count) == 12 &&
+              offsetof(elemList, pids) == 16 && offsetof(elemList, reserved) == 20);
+static_assert(sizeof(elemInfo) == 272);
+static_assert(offsetof(elemInfo, id) == 0 && offsetof(elemInfo, type) == 64 &&
+              offsetof(elemInfo, access) == 68 && offsetof(elemInfo, count) == 72 &&
+              offsetof(elemInfo, owner) == 76 && offsetof(elemInfo, value) == 80 &&
+              offsetof(elemInfo, dimen) == 208 && offsetof(elemInfo, reserved) == 216);
+static_assert(offsetof(elemInfo, value.enumerated.items) == 80 &&
+              offsetof(elemInfo, value.enumerated.item) == 84 &&
+              offsetof(elemInfo, value.enumerated.name) == 88 &&
+              offsetof(elemInfo, value.enumerated.names_ptr) == 152 &&
+              offsetof(elemInfo, value.enumerated.names_length) == 160 &&
+              offsetof(elemInfo, value.integer.max) == 84 &&
+              offsetof(elemInfo, value.integer64.max) == 88);
+static_assert(sizeof(elemValue) == 712);
+static_assert(offsetof(elemValue, id) == 0 && offsetof(elemValue, indirect) == 64 &&
+              offsetof(elemValue, value) == 72 && offsetof(elemValue, reserved) == 584);
+static_assert(SNDRV_CTL_IOCTL_ELEM_LIST == 0xC0485510u);
+static_assert(SNDRV_CTL_IOCTL_ELEM_INFO == 0xC1105511u);
+static_assert(SNDRV_CTL_IOCTL_ELEM_READ == 0xC2C85512u);
+static_assert(SNDRV_CTL_IOCTL_ELEM_WRITE == 0xC2C85513u);
+#endif
+
+// A record filled with zero bytes, padding included, as every request starts.
+template <class Record>
+Record zeroed() {
+  Record record;
+  std::memset(&record, 0, sizeof record);
+  return record;
+}
+
+// The Name bytes up to the first NUL, or all of them when there is none.
+inline std::string_view nameStr(const elemID& id) {
+  const char* name = reinterpret_cast<const char*>(id.Name);
+  const void* nul = std::memchr(name, 0, kNameBytes);
+  return {name, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - name) : kNameBytes};
+}
+
+inline void setPids(elemList& list, elemID* ids) { list.pids = ids; }
+
+inline std::uint32_t enumItems(const elemInfo& info) { return info.value.enumerated.items; }
+
+// Value slot i of a BOOLEAN or INTEGER element, a C long.
+inline long getLong(const elemValue& value, std::size_t i) { return value.value.integer[i]; }
+inline void putLong(elemValue& value, std::size_t i, long slot) { value.value.integer[i] = slot; }
+
+}  // namespace korvel

@@ -1,0 +1,68 @@
+// The command layer: the command line, the four modes, every message and the exit
+// status. Only this layer prints.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "abi32.hpp"
+#include "device.hpp"
+#include "result.hpp"
+#include "system.hpp"
+
+namespace korvel {
+
+struct CommandLine {
+  int card = 0;
+  bool enumDump = false;
+  std::vector<std::string_view> positional;
+};
+
+// "-D <number>" and "-e" anywhere among the words; every other word is positional.
+CommandLine parseCommandLine(std::span<const std::string_view> words);
+
+// Writes whole messages to standard output and standard error.
+class Console {
+ public:
+  explicit Console(System& system) : system_(system) {}
+  // Fails with "write stdout: <error>"; the run must then end.
+  Result<void> out(std::string_view text);
+  // A failure here has nowhere to be reported.
+  void err(std::string_view text);
+
+ private:
+  System& system_;
+};
+
+// Prints every element of the card; fails only when the count or the identities
+// cannot be fetched, or standard output cannot be written.
+Result<void> listControls(const Device& device, Console& console);
+
+// A control the command line chose.
+struct Control {
+  elemID id;
+  elemInfo info;
+};
+
+// The first element whose name is exactly name, with its description.
+std::optional<Control> findControlByName(const Device& device, std::string_view name);
+
+// The index of the first item whose name equals text ignoring case.
+std::optional<std::uint32_t> findEnumIndex(const Device& device, const elemID& id,
+                                           const elemInfo& info, std::string_view text);
+
+// Reads text as a value for every slot of the control and writes it.
+Result<void> setElemValue(const Device& device, const elemID& id, const elemInfo& info,
+                          std::string_view text);
+
+// Prints the items of an enumerated control and its current value.
+Result<void> dumpEnumItems(const Device& device, Console& console, const elemID& id,
+                           const elemInfo& info);
+
+// The whole program: argv as main receives it (argc may be 0); returns the status.
+int run(System& system, int argc, const char* const* argv);
+
+}  // namespace korvel

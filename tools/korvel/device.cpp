@@ -1,0 +1,85 @@
+#include "device.hpp"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#include "text.hpp"
+
+namespace korvel {
+
+Result<Device> openCard(System& system, int card) {
+  std::string path = format("/dev/snd/controlC%d", {card});
+  int fd = system.open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return Error{format("open %s: %v", {path, Error::fromErrno(-fd)}), -fd};
+  return Device{system, fd};
+}
+
+Result<void> ioctl(const Device& device, std::uint32_t request, void* record) {
+  int r = device.system.ioctl(device.fd, request, record);
+  if (r < 0) return Error::fromErrno(-r);
+  return {};
+}
+
+Result<std::uint32_t> getElemCount(const Device& device) {
+  auto list = zeroed<elemList>();
+  auto r = ioctl(device, SNDRV_CTL_IOCTL_ELEM_LIST, &list);
+  if (!r) return r.error();
+  return list.count;
+}
+
+Result<std::vector<elemID>> getElemIDs(const Device& device, std::uint32_t count) {
+  std::vector<elemID> ids;
+  if (count == 0) return ids;
+  // The count comes from the driver: an absurd one must fail, not end the process.
+  try {
+    ids.resize(count);
+  } catch (const std::bad_alloc&) {
+    return Error::fromErrno(ENOMEM);
+  } catch (const std::length_error&) {
+    return Error::fromErrno(ENOMEM);
+  }
+  auto list = zeroed<elemList>();
+  list.space = count;
+  setPids(list, ids.data());
+  auto r = ioctl(device, SNDRV_CTL_IOCTL_ELEM_LIST, &list);
+  if (!r) return r.error();
+  ids.resize(std::min(list.used, count));
+  return ids;
+}
+
+Result<elemInfo> getElemInfo(const Device& device, const elemID& id) {
+  auto info = zeroed<elemInfo>();
+  info.id = id;
+  auto r = ioctl(device, SNDRV_CTL_IOCTL_ELEM_INFO, &info);
+  if (!r) return r.error();
+  return info;
+}
+
+Result<elemValue> getElemValue(const Device& device, const elemID& id) {
+  auto value = zeroed<elemValue>();
+  value.id = id;
+  auto r = ioctl(device, SNDRV_CTL_IOCTL_ELEM_READ, &value);
+  if (!r) return r.error();
+  return value;
+}
+
+elemInfo enumItemRequest(const elemID& id, std::uint32_t item) {
+  auto info = zeroed<elemInfo>();
+  info.id = id;
+  info.value.enumerated.item = item;
+  return info;
+}
+
+Result<std::string> getEnumItemName(const Device& device, const elemID& id, std::uint32_t item) {
+  elemInfo info = enumItemRequest(id, item);
+  auto r = ioctl(device, SNDRV_CTL_IOCTL_ELEM_INFO, &info);
+  if (!r) return r.error();
+  const char* name = info.value.enumerated.name;
+  return std::string(name, strnlen(name, kItemNameBytes));
+}
+
+}  // namespace korvel
