@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -47,7 +48,8 @@ const Control kControls[] = {
     {"Test Switch", 0, kBool, 0, 2, 0, 1, nullptr, {1, 0}},
     {"Test Volume", 0, kInt, 0, 2, 0, 100, nullptr, {80, 35}},
     {"Test Balance", 0, kInt, 0, 1, -50, 50, nullptr, {-5}},
-    {"Test Wide", 0, kInt, 0, 1, -2147483648LL, 2147483647LL, nullptr, {7}},
+    // The whole range of the ABI's long: 32 bits on ARM, 64 on x86_64.
+    {"Test Wide", 0, kInt, 0, 1, LONG_MIN, LONG_MAX, nullptr, {7}},
     {"Test Mode", 0, kEnum, 0, 2, 0, 0, "Off\0On\0Line In\0" "2\0Größe\0", {2, 4}},
     {"Test Bytes", 0, kBytes, 0, 4, 0, 0, nullptr, {0x01, 0x02, 0xff, 0x10}},
     {"Test IEC958", 0, kIec, 0, 1, 0, 0, nullptr, {0x04, 0x82}},
