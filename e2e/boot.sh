@@ -23,7 +23,7 @@ e2e/kit.sh "$BOARD"
 # The helper is built for the board's ABI, once per compiler, atomically: two
 # boards that share it may build it at the same time.
 ctl=build/e2e/ctl/$CXX_BOARD/ctl
-if [ ! -x "$ctl" ] || [ e2e/ctl.cpp -nt "$ctl" ]; then
+if [ ! -x "$ctl" ] || [ e2e/ctl.cpp -nt "$ctl" ] || [ e2e/card.hpp -nt "$ctl" ]; then
   mkdir -p "$(dirname "$ctl")"
   "$CXX_BOARD" -std=c++20 -Wall -Wextra -Werror -Os -static -o "$ctl.$$" e2e/ctl.cpp
   mv "$ctl.$$" "$ctl"

@@ -1,9 +1,10 @@
 // Test helper for the boards: adds the user-defined controls of the test card and
 // saves and restores the state of every card, so that each case starts alike.
 //
-//   ctl add CARD       add the controls below to CARD and give them their values
+//   ctl add CARD       add the controls of card.hpp to CARD and give them their values
 //   ctl save FILE      store the values of every readable, writable element
 //   ctl restore FILE   write the stored values back
+//   ctl info CARD      show each element's identity, type, access and range
 //
 // Built static for the board's ABI; the records come from the kernel's own header.
 #include <fcntl.h>
@@ -19,57 +20,12 @@
 #include <cstring>
 #include <vector>
 
+#include "card.hpp"
+
 namespace {
 
-struct Control {
-  const char* name;
-  unsigned index;
-  int type;
-  unsigned access;  // 0: read and write
-  unsigned count;
-  long long min, max;
-  // ENUMERATED: the item names, each ending in NUL, the list in an empty name.
-  const char* items;
-  long long values[4];  // slot values; BYTES and IEC958 take them as bytes
-};
-
-constexpr int kBool = SNDRV_CTL_ELEM_TYPE_BOOLEAN;
-constexpr int kInt = SNDRV_CTL_ELEM_TYPE_INTEGER;
-constexpr int kEnum = SNDRV_CTL_ELEM_TYPE_ENUMERATED;
-constexpr int kBytes = SNDRV_CTL_ELEM_TYPE_BYTES;
-constexpr int kIec = SNDRV_CTL_ELEM_TYPE_IEC958;
-constexpr int kInt64 = SNDRV_CTL_ELEM_TYPE_INTEGER64;
-constexpr unsigned kRO = SNDRV_CTL_ELEM_ACCESS_READ;
-constexpr unsigned kWO = SNDRV_CTL_ELEM_ACCESS_WRITE;
-
-// The test card's controls, in the order the listing shows them. The golden files
-// of the suite and the model's copy of this card depend on every field here.
-const Control kControls[] = {
-    {"Test Switch", 0, kBool, 0, 2, 0, 1, nullptr, {1, 0}},
-    {"Test Volume", 0, kInt, 0, 2, 0, 100, nullptr, {80, 35}},
-    {"Test Balance", 0, kInt, 0, 1, -50, 50, nullptr, {-5}},
-    // The whole range of the ABI's long: 32 bits on ARM, 64 on x86_64.
-    {"Test Wide", 0, kInt, 0, 1, LONG_MIN, LONG_MAX, nullptr, {7}},
-    {"Test Mode", 0, kEnum, 0, 2, 0, 0, "Off\0On\0Line In\0" "2\0Größe\0", {2, 4}},
-    {"Test Bytes", 0, kBytes, 0, 4, 0, 0, nullptr, {0x01, 0x02, 0xff, 0x10}},
-    {"Test IEC958", 0, kIec, 0, 1, 0, 0, nullptr, {0x04, 0x82}},
-    {"Test Int64", 0, kInt64, 0, 2, -9223372036854775807LL - 1,
-     9223372036854775807LL, nullptr, {-9000000000LL, 9223372036854775807LL}},
-    {"Test Readonly", 0, kInt, kRO, 1, 0, 100, nullptr, {}},
-    {"Test Writeonly", 0, kInt, kWO, 1, 0, 100, nullptr, {}},
-    {"Test Writeonly Mode", 0, kEnum, kWO, 1, 0, 0, "A\0B\0", {}},
-    {"A Name Of Forty-Three Bytes For The Columns", 0, kBool, 0, 1, 0, 1, nullptr, {1}},
-    {"Lautstärke Höhe", 0, kInt, 0, 1, 0, 10, nullptr, {3}},
-    {"音量", 0, kInt, 0, 1, 0, 10, nullptr, {9}},
-    {"Caf\xe9 Switch", 0, kBool, 0, 1, 0, 1, nullptr, {0}},
-    {"Dup Volume", 0, kInt, 0, 1, 0, 100, nullptr, {10}},
-    {"Dup Volume", 1, kInt, 0, 1, 0, 100, nullptr, {20}},
-    {"-D", 0, kBool, 0, 1, 0, 1, nullptr, {1}},
-    {"-e", 0, kBool, 0, 1, 0, 1, nullptr, {1}},
-    {"-x", 0, kInt, 0, 1, 0, 100, nullptr, {5}},
-    {"007", 0, kBool, 0, 1, 0, 1, nullptr, {1}},
-    {"4294967296", 0, kInt, 0, 1, 0, 100, nullptr, {64}},
-};
+using e2e::Control;
+using e2e::kControls;
 
 [[noreturn]] void die(const char* what, const char* name) {
   fprintf(stderr, "ctl: %s %s: %s\n", what, name, strerror(errno));
@@ -108,17 +64,17 @@ void add(int card) {
     memset(&info, 0, sizeof info);
     setId(info.id, c);
     info.type = c.type;
-    info.access = c.access ? c.access : SNDRV_CTL_ELEM_ACCESS_READWRITE;
+    info.access = c.access;
     info.count = c.count;
-    if (c.type == kInt) {
+    if (c.type == e2e::kInt) {
       info.value.integer.min = static_cast<long>(c.min);
       info.value.integer.max = static_cast<long>(c.max);
       info.value.integer.step = 1;
-    } else if (c.type == kInt64) {
+    } else if (c.type == e2e::kInt64) {
       info.value.integer64.min = c.min;
       info.value.integer64.max = c.max;
       info.value.integer64.step = 1;
-    } else if (c.type == kEnum) {
+    } else if (c.type == e2e::kEnum) {
       info.value.enumerated.names_length =
           itemsLength(c.items, &info.value.enumerated.items);
       info.value.enumerated.names_ptr = reinterpret_cast<uintptr_t>(c.items);
@@ -131,12 +87,12 @@ void add(int card) {
     setId(v.id, c);
     for (unsigned i = 0; i < c.count && i < 4; ++i) {
       switch (c.type) {
-        case kBool:
-        case kInt: v.value.integer.value[i] = static_cast<long>(c.values[i]); break;
-        case kEnum: v.value.enumerated.item[i] = static_cast<unsigned>(c.values[i]); break;
-        case kBytes: v.value.bytes.data[i] = static_cast<unsigned char>(c.values[i]); break;
-        case kIec: v.value.iec958.status[i] = static_cast<unsigned char>(c.values[i]); break;
-        case kInt64: v.value.integer64.value[i] = c.values[i]; break;
+        case e2e::kBool:
+        case e2e::kInt: v.value.integer.value[i] = static_cast<long>(c.values[i]); break;
+        case e2e::kEnum: v.value.enumerated.item[i] = static_cast<unsigned>(c.values[i]); break;
+        case e2e::kBytes: v.value.bytes.data[i] = static_cast<unsigned char>(c.values[i]); break;
+        case e2e::kIec958: v.value.iec958.status[i] = static_cast<unsigned char>(c.values[i]); break;
+        case e2e::kInt64: v.value.integer64.value[i] = c.values[i]; break;
       }
     }
     // A read-only control keeps the zeros it was made with: nobody may write it.
@@ -145,6 +101,43 @@ void add(int card) {
       die("set", c.name);
   }
   // While this descriptor is open, writes through any other one get EPERM.
+  close(fd);
+}
+
+std::vector<snd_ctl_elem_id> listIds(int fd) {
+  snd_ctl_elem_list list;
+  memset(&list, 0, sizeof list);
+  if (ioctl(fd, SNDRV_CTL_IOCTL_ELEM_LIST, &list) < 0) die("list", "count");
+  std::vector<snd_ctl_elem_id> ids(list.count);
+  list.space = list.count;
+  list.pids = ids.data();
+  if (ioctl(fd, SNDRV_CTL_IOCTL_ELEM_LIST, &list) < 0) die("list", "ids");
+  ids.resize(list.used);
+  return ids;
+}
+
+snd_ctl_elem_info infoOf(int fd, const snd_ctl_elem_id& id) {
+  snd_ctl_elem_info info;
+  memset(&info, 0, sizeof info);
+  info.id = id;
+  if (ioctl(fd, SNDRV_CTL_IOCTL_ELEM_INFO, &info) < 0)
+    die("info", reinterpret_cast<const char*>(id.name));
+  return info;
+}
+
+void show(int card) {
+  int fd = openCard(card, false);
+  for (const snd_ctl_elem_id& id : listIds(fd)) {
+    snd_ctl_elem_info info = infoOf(fd, id);
+    printf("numid=%u iface=%u device=%u subdevice=%u index=%u type=%d access=0x%x count=%u",
+           id.numid, id.iface, id.device, id.subdevice, id.index, info.type, info.access,
+           info.count);
+    if (info.type == SNDRV_CTL_ELEM_TYPE_INTEGER)
+      printf(" min=%ld max=%ld step=%ld", info.value.integer.min, info.value.integer.max,
+             info.value.integer.step);
+    if (info.type == SNDRV_CTL_ELEM_TYPE_ENUMERATED) printf(" items=%u", info.value.enumerated.items);
+    printf(" name=%s\n", reinterpret_cast<const char*>(id.name));
+  }
   close(fd);
 }
 
@@ -158,26 +151,16 @@ void save(const char* file) {
   for (int card = 0; card < 32; ++card) {
     int fd = openCard(card, true);
     if (fd < 0) continue;
-    snd_ctl_elem_list list;
-    memset(&list, 0, sizeof list);
-    if (ioctl(fd, SNDRV_CTL_IOCTL_ELEM_LIST, &list) < 0) die("list", "count");
-    std::vector<snd_ctl_elem_id> ids(list.count);
-    list.space = list.count;
-    list.pids = ids.data();
-    if (ioctl(fd, SNDRV_CTL_IOCTL_ELEM_LIST, &list) < 0) die("list", "ids");
-    for (unsigned i = 0; i < list.used; ++i) {
-      const char* name = reinterpret_cast<const char*>(ids[i].name);
-      snd_ctl_elem_info info;
-      memset(&info, 0, sizeof info);
-      info.id = ids[i];
-      if (ioctl(fd, SNDRV_CTL_IOCTL_ELEM_INFO, &info) < 0) die("info", name);
+    for (const snd_ctl_elem_id& id : listIds(fd)) {
+      snd_ctl_elem_info info = infoOf(fd, id);
       unsigned rw = SNDRV_CTL_ELEM_ACCESS_READWRITE;
       if ((info.access & rw) != rw) continue;
       Saved s;
       memset(&s, 0, sizeof s);
       s.card = card;
-      s.value.id = ids[i];
-      if (ioctl(fd, SNDRV_CTL_IOCTL_ELEM_READ, &s.value) < 0) die("read", name);
+      s.value.id = id;
+      if (ioctl(fd, SNDRV_CTL_IOCTL_ELEM_READ, &s.value) < 0)
+        die("read", reinterpret_cast<const char*>(id.name));
       all.push_back(s);
     }
     close(fd);
@@ -214,8 +197,10 @@ int main(int argc, char** argv) {
     save(argv[2]);
   } else if (argc == 3 && strcmp(argv[1], "restore") == 0) {
     restore(argv[2]);
+  } else if (argc == 3 && strcmp(argv[1], "info") == 0) {
+    show(atoi(argv[2]));
   } else {
-    fprintf(stderr, "usage: ctl add CARD | save FILE | restore FILE\n");
+    fprintf(stderr, "usage: ctl add CARD | save FILE | restore FILE | info CARD\n");
     return 2;
   }
   return 0;
