@@ -24,6 +24,7 @@ struct Control {
 };
 
 // In the order that the listing shows them. The golden files depend on every field.
+// clang-format off
 inline constexpr Control kControls[] = {
     {"Test Switch", 0, kBool, kReadWrite, 2, 0, 1, nullptr, {1, 0}},
     {"Test Volume", 0, kInt, kReadWrite, 2, 0, 100, nullptr, {80, 35}},
@@ -51,6 +52,7 @@ inline constexpr Control kControls[] = {
     {"007", 0, kBool, kReadWrite, 1, 0, 1, nullptr, {1}},
     {"4294967296", 0, kInt, kReadWrite, 1, 0, 100, nullptr, {64}},
 };
+// clang-format on
 
 // The loopback driver's controls, for each PCM device and substream, in its order.
 // "PCM Rate Shift 100000" clamps to 80000..120000; "PCM Slave Active" is read-only.
@@ -60,6 +62,7 @@ struct LoopbackControl {
   Access access;
   long value;
 };
+// clang-format off
 inline constexpr LoopbackControl kLoopbackControls[] = {
     {"PCM Rate Shift 100000", kInt, kReadWrite, 100000},
     {"PCM Notify", kBool, kReadWrite, 0},
@@ -68,6 +71,7 @@ inline constexpr LoopbackControl kLoopbackControls[] = {
     {"PCM Slave Rate", kInt, kReadOnly, 48000},
     {"PCM Slave Channels", kInt, kReadOnly, 2},
 };
+// clang-format on
 inline constexpr int kLoopbackDevices = 2;
 inline constexpr int kLoopbackSubstreams[] = {8, 1};  // card 0, card 1
 

@@ -75,8 +75,7 @@ void add(int card) {
       info.value.integer64.max = c.max;
       info.value.integer64.step = 1;
     } else if (c.type == e2e::kEnum) {
-      info.value.enumerated.names_length =
-          itemsLength(c.items, &info.value.enumerated.items);
+      info.value.enumerated.names_length = itemsLength(c.items, &info.value.enumerated.items);
       info.value.enumerated.names_ptr = reinterpret_cast<uintptr_t>(c.items);
     }
     if (ioctl(fd, SNDRV_CTL_IOCTL_ELEM_ADD, &info) < 0) die("add", c.name);
@@ -88,11 +87,21 @@ void add(int card) {
     for (unsigned i = 0; i < c.count && i < 4; ++i) {
       switch (c.type) {
         case e2e::kBool:
-        case e2e::kInt: v.value.integer.value[i] = static_cast<long>(c.values[i]); break;
-        case e2e::kEnum: v.value.enumerated.item[i] = static_cast<unsigned>(c.values[i]); break;
-        case e2e::kBytes: v.value.bytes.data[i] = static_cast<unsigned char>(c.values[i]); break;
-        case e2e::kIec958: v.value.iec958.status[i] = static_cast<unsigned char>(c.values[i]); break;
-        case e2e::kInt64: v.value.integer64.value[i] = c.values[i]; break;
+        case e2e::kInt:
+          v.value.integer.value[i] = static_cast<long>(c.values[i]);
+          break;
+        case e2e::kEnum:
+          v.value.enumerated.item[i] = static_cast<unsigned>(c.values[i]);
+          break;
+        case e2e::kBytes:
+          v.value.bytes.data[i] = static_cast<unsigned char>(c.values[i]);
+          break;
+        case e2e::kIec958:
+          v.value.iec958.status[i] = static_cast<unsigned char>(c.values[i]);
+          break;
+        case e2e::kInt64:
+          v.value.integer64.value[i] = c.values[i];
+          break;
       }
     }
     // A read-only control keeps the zeros it was made with: nobody may write it.
@@ -135,7 +144,8 @@ void show(int card) {
     if (info.type == SNDRV_CTL_ELEM_TYPE_INTEGER)
       printf(" min=%ld max=%ld step=%ld", info.value.integer.min, info.value.integer.max,
              info.value.integer.step);
-    if (info.type == SNDRV_CTL_ELEM_TYPE_ENUMERATED) printf(" items=%u", info.value.enumerated.items);
+    if (info.type == SNDRV_CTL_ELEM_TYPE_ENUMERATED)
+      printf(" items=%u", info.value.enumerated.items);
     printf(" name=%s\n", reinterpret_cast<const char*>(id.name));
   }
   close(fd);

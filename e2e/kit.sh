@@ -37,9 +37,13 @@ apt_knows() { apt-cache show "$META:$ARCH" >/dev/null 2>&1; }
 
 if [ -n "$need" ] || ! apt_knows; then
   if [ "$(id -u)" != 0 ]; then
-    msg="run as root, or install:"
-    [ "$ARCH" != "$HOST_ARCH" ] && msg="$msg dpkg --add-architecture $ARCH && apt-get update &&"
-    die "$msg apt-get install -y${need:- (nothing more)}; the kit also fetches $META:$ARCH and busybox-static:$ARCH"
+    todo=""
+    if ! apt_knows; then
+      [ "$ARCH" != "$HOST_ARCH" ] && todo="dpkg --add-architecture $ARCH; "
+      todo="${todo}apt-get update; "
+    fi
+    [ -n "$need" ] && todo="${todo}apt-get install -y$need; "
+    die "the $BOARD board needs, as root: ${todo%; }"
   fi
   setup() {
     if [ "$ARCH" != "$HOST_ARCH" ] && ! dpkg --print-foreign-architectures | grep -qx "$ARCH"; then

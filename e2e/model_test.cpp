@@ -2,6 +2,8 @@
 // runs against the model set up with the boards' cards 0 and 1, and must answer byte
 // for byte as the kernel did, that is, as the golden files of this build's ABI say.
 // The dummy driver's card of the x86_64 board has no copy in the model.
+#include "model.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "card.hpp"
-#include "model.hpp"
 
 namespace {
 
@@ -88,11 +89,19 @@ void addTestControls(ModelCard& card) {
     for (unsigned i = 0; i < c.count && i < 4; ++i) {
       switch (c.type) {
         case e2e::kBool:
-        case e2e::kInt: e.values.integer[i] = static_cast<long>(c.values[i]); break;
-        case e2e::kEnum: e.values.enumerated[i] = static_cast<std::uint32_t>(c.values[i]); break;
-        case e2e::kInt64: e.values.integer64[i] = c.values[i]; break;
+        case e2e::kInt:
+          e.values.integer[i] = static_cast<long>(c.values[i]);
+          break;
+        case e2e::kEnum:
+          e.values.enumerated[i] = static_cast<std::uint32_t>(c.values[i]);
+          break;
+        case e2e::kInt64:
+          e.values.integer64[i] = c.values[i];
+          break;
         case e2e::kBytes:
-        case e2e::kIec958: e.values.bytes[i] = static_cast<unsigned char>(c.values[i]); break;
+        case e2e::kIec958:
+          e.values.bytes[i] = static_cast<unsigned char>(c.values[i]);
+          break;
       }
     }
     if (c.type == e2e::kInt) e.range = {static_cast<long>(c.min), static_cast<long>(c.max)};
