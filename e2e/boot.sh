@@ -3,13 +3,15 @@
 # the serial console in DIR/console.log. Fails, with the console log, when the boot
 # runs over its time bound or a marker of the init script is missing.
 #
-#   e2e/boot.sh BOARD SESSION KORVEL DIR
+#   e2e/boot.sh BOARD SESSION KORVEL DIR [PROGRAM...]
 #
+# Each further PROGRAM is put into the board's /bin beside korvel.
 # E2E_TIMEOUT bounds the boot in seconds (default 240).
 set -eu
 cd "$(dirname "$0")/.."
 . e2e/boards.sh
 BOARD=$1 SESSION=$2 KORVEL=$3 DIR=$4
+shift 4
 board "$BOARD"
 KIT=build/e2e/kit/$BOARD
 BOUND=${E2E_TIMEOUT:-240}
@@ -25,7 +27,7 @@ e2e/kit.sh "$BOARD"
 ctl=build/e2e/ctl/$CXX_BOARD/ctl
 if [ ! -x "$ctl" ] || [ e2e/ctl.cpp -nt "$ctl" ] || [ e2e/card.hpp -nt "$ctl" ]; then
   mkdir -p "$(dirname "$ctl")"
-  "$CXX_BOARD" -std=c++20 -Wall -Wextra -Werror -Os -static -o "$ctl.$$" e2e/ctl.cpp
+  "$CXX_BOARD" -std=c++20 -Wall -Wextra -Werror -Wno-psabi -Os -static -o "$ctl.$$" e2e/ctl.cpp
   mv "$ctl.$$" "$ctl"
 fi
 
@@ -35,6 +37,7 @@ mkdir -p "$root/bin" "$root/lib/modules" "$root/etc" "$root/dev" "$root/proc" "$
 cp "$KIT/busybox" "$root/bin/busybox"
 cp "$KORVEL" "$root/bin/korvel"
 cp "$ctl" "$root/bin/ctl"
+for p in "$@"; do cp "$p" "$root/bin/"; done
 cp e2e/init "$root/init"
 cp "$SESSION" "$root/session"
 chmod 755 "$root/init" "$root/bin/korvel" "$root/bin/ctl"
