@@ -23,7 +23,9 @@ board() {
       ARCH=amd64 META=linux-image-amd64 ABI=lp64 CONSOLE=ttyS0
       QEMU="qemu-system-x86_64 -M pc -accel tcg" QEMU_PKG=qemu-system-x86
       CXX_BOARD=g++ KORVEL_DEFAULT=build/host/korvel-static
-      MODULES="$MODULES snd-dummy" ;;
+      # The dummy driver's card, and a virtual MIDI card that has no controls.
+      MODULES="$MODULES snd-dummy snd-seq-device snd-rawmidi snd-seq snd-seq-midi-event"
+      MODULES="$MODULES snd-seq-virmidi snd-virmidi" ;;
     *)
       echo "e2e: unknown board '$1' (armv7, arm64 or x86_64)" >&2
       return 1 ;;
@@ -37,5 +39,6 @@ module_args() {
   case $1 in
     snd-aloop) echo "$ALOOP_ARGS" ;;
     snd-dummy) echo "index=2" ;;
+    snd-virmidi) echo "index=3" ;;
   esac
 }

@@ -68,7 +68,7 @@ fi
 image=$(apt-cache depends "$META:$ARCH" | awk '$1 == "Depends:" && $2 ~ /^linux-image-/ { sub(/:.*/, "", $2); print $2; exit }')
 [ -n "$image" ] || die "no kernel image behind $META:$ARCH"
 version() { apt-cache policy "$1" | awk '$1 == "Candidate:" { print $2 }'; }
-stamp="$image:$ARCH $(version "$image:$ARCH") busybox-static:$ARCH $(version "busybox-static:$ARCH")"
+stamp="$image:$ARCH $(version "$image:$ARCH") busybox-static:$ARCH $(version "busybox-static:$ARCH") modules: $MODULES"
 
 if [ -f "$KIT/stamp" ] && [ "$(cat "$KIT/stamp")" = "$stamp" ]; then
   exit 0
