@@ -75,4 +75,11 @@ inline constexpr LoopbackControl kLoopbackControls[] = {
 inline constexpr int kLoopbackDevices = 2;
 inline constexpr int kLoopbackSubstreams[] = {8, 1};  // card 0, card 1
 
+// The dummy driver's card 2 of the x86_64 board: for each source a volume of 2 values
+// that clamps to -50..100 and a capture switch of 2, all zero, then an enumerated
+// "External I/O Box" of the items None and CD Player, at CD Player. Card 3 has no
+// controls.
+inline constexpr const char* kDummySources[] = {"Master", "Synth", "Line", "Mic", "CD"};
+inline constexpr long kDummyVolumeMin = -50, kDummyVolumeMax = 100;
+
 }  // namespace e2e

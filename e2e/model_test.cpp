@@ -1,7 +1,6 @@
 // The model of the control device kept honest: every case of the end-to-end table
-// runs against the model set up with the boards' cards 0 and 1, and must answer byte
-// for byte as the kernel did, that is, as the golden files of this build's ABI say.
-// The dummy driver's card of the x86_64 board has no copy in the model.
+// runs against the model set up with the boards' cards, and must answer byte for byte
+// as the kernel did, that is, as the golden files of this build's ABI say.
 #include "model.hpp"
 
 #include <gtest/gtest.h>
@@ -32,7 +31,7 @@ std::string slurp(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The cases of every board, from the table as the shell reads it (e2e/words.sh).
+// The cases of all boards, from the table as the shell reads it (e2e/words.sh).
 std::vector<Case> boardCases() {
   std::istringstream table(slurp(CASE_WORDS));
   auto field = [&table] {
@@ -43,9 +42,9 @@ std::vector<Case> boardCases() {
   std::vector<Case> cases;
   for (std::string name = field(); !name.empty(); name = field()) {
     Case c{name, {}};
-    std::string boards = field();
+    field();  // the boards: the model has every board's cards
     for (int n = std::stoi(field()); n > 0; --n) c.words.push_back(field());
-    if (boards == "all") cases.push_back(c);
+    cases.push_back(c);
   }
   return cases;
 }
@@ -108,6 +107,16 @@ void addTestControls(ModelCard& card) {
   }
 }
 
+void addDummy(ModelCard& card) {
+  for (const char* source : e2e::kDummySources) {
+    ModelElement& volume = card.integer(std::string(source) + " Volume", {0, 0});
+    volume.range = {e2e::kDummyVolumeMin, e2e::kDummyVolumeMax};
+    volume.clamps = true;
+    card.boolean(std::string(source) + " Capture Switch", {0, 0});
+  }
+  card.enumerated("External I/O Box", {"None", "CD Player"}, {1});
+}
+
 class ModelAsKernel : public testing::TestWithParam<Case> {};
 
 TEST_P(ModelAsKernel, AnswersAsTheBoardsDid) {
@@ -116,6 +125,8 @@ TEST_P(ModelAsKernel, AnswersAsTheBoardsDid) {
   addLoopback(model.card(0), e2e::kLoopbackSubstreams[0]);
   addLoopback(model.card(1), e2e::kLoopbackSubstreams[1]);
   addTestControls(model.card(1));
+  addDummy(model.card(2));
+  model.card(3);
   EXPECT_EQ(runKorvel(model, c.words), golden(c.name)) << "case " << c.name;
 }
 
