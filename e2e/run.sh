@@ -65,7 +65,9 @@ for name in "${names[@]}"; do
       bad="$bad $ext:no-golden"
     elif ! cmp -s "$want" "$got"; then
       bad="$bad $ext"
-      diff -a -u --label "$want" --label "board $BOARD" "$want" "$got" | head -n 40 || true
+      # The first failures show their diff; a broken executable fails them all.
+      [ "$fail" -lt 8 ] &&
+        { diff -a -u --label "$want" --label "board $BOARD" "$want" "$got" | head -n 30 || true; }
     fi
   done
   if [ -z "$bad" ]; then
@@ -75,5 +77,6 @@ for name in "${names[@]}"; do
     say "FAIL $name:$bad"
   fi
 done
+[ "$fail" = 0 ] || say "what the board answered: $DIR/got"
 say "suite: $pass passed, $fail failed"
 [ "$fail" = 0 ]
