@@ -27,7 +27,6 @@ HOST_ARCH=$(dpkg --print-architecture)
 need=""
 want() { command -v "$1" >/dev/null 2>&1 || need="$need $2"; }
 want cpio cpio
-want flock util-linux
 want "${QEMU%% *}" "$QEMU_PKG"
 want "$CXX_BOARD" "$([ "$CXX_BOARD" = g++ ] && echo g++ || echo g++-arm-linux-gnueabihf)"
 [ "$ARCH" = amd64 ] && want xz xz-utils

@@ -52,8 +52,8 @@ std::vector<Case> boardCases() {
 Outcome golden(const std::string& name) {
   const std::string abi = sizeof(long) == 4 ? "ilp32" : "lp64";
   auto file = [&](const char* ext) {
-    std::string specific = std::string(E2E_DIR) + "/golden/" + name + "." + abi + "." + ext;
-    if (std::ifstream(specific)) return slurp(specific);
+    std::string abiFile = std::string(E2E_DIR) + "/golden/" + name + "." + abi + "." + ext;
+    if (std::ifstream(abiFile)) return slurp(abiFile);
     return slurp(std::string(E2E_DIR) + "/golden/" + name + "." + ext);
   };
   return {std::stoi(file("status")), file("out"), file("err")};
