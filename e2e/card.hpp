@@ -51,6 +51,9 @@ inline constexpr Control kControls[] = {
     {"-x", 0, kInt, kReadWrite, 1, 0, 100, nullptr, {5}},
     {"007", 0, kBool, kReadWrite, 1, 0, 1, nullptr, {1}},
     {"4294967296", 0, kInt, kReadWrite, 1, 0, 100, nullptr, {64}},
+    // The kernel takes item names of at most 63 bytes.
+    {"Test Long Item", 0, kEnum, kReadWrite, 1, 0, 0,
+     "An Item Name Of Sixty-Three Bytes, The Longest That Is Allowed.\0Short\0", {1}},
 };
 // clang-format on
 
