@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -21,6 +22,7 @@ using namespace korvel::test;
 
 struct Case {
   std::string name;
+  bool fullStdout;  // korvel's standard output on a full device
   std::vector<std::string> words;
 };
 
@@ -41,8 +43,8 @@ std::vector<Case> boardCases() {
   };
   std::vector<Case> cases;
   for (std::string name = field(); !name.empty(); name = field()) {
-    Case c{name, {}};
     field();  // the boards: the model has every board's cards
+    Case c{name, field() == "/dev/full", {}};
     for (int n = std::stoi(field()); n > 0; --n) c.words.push_back(field());
     cases.push_back(c);
   }
@@ -127,6 +129,7 @@ TEST_P(ModelAsKernel, AnswersAsTheBoardsDid) {
   addTestControls(model.card(1));
   addDummy(model.card(2));
   model.card(3);
+  if (c.fullStdout) model.stdoutError = ENOSPC;
   EXPECT_EQ(runKorvel(model, c.words), golden(c.name)) << "case " << c.name;
 }
 

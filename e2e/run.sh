@@ -23,14 +23,18 @@ rm -rf "$DIR"
 mkdir -p "$DIR/got"
 
 # The table: name, boards (all or a comma list), then korvel's words as the
-# guest's shell reads them.
+# guest's shell reads them; words that start with >/dev/full send korvel's standard
+# output there.
 session=$DIR/session
 names=()
 while read -r name boards words; do
   case $name in '' | '#'*) continue ;; esac
   case ",$boards," in ,all, | *",$BOARD,"*) ;; *) continue ;; esac
   names+=("$name")
-  printf 't %s %s\n' "$name" "$words" >>"$session"
+  case $words in
+    '>/dev/full'*) printf 'tfull %s %s\n' "$name" "${words#>/dev/full}" ;;
+    *) printf 't %s %s\n' "$name" "$words" ;;
+  esac >>"$session"
 done <e2e/cases
 say "${#names[@]} cases, korvel from $KORVEL"
 
