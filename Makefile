@@ -27,8 +27,9 @@ unit: all
 test: $(TEST_STEPS)
 	$(MAKE) --no-print-directory unit
 
-demo: all
-	-build/host/korvel
+# The ARMv7 board boots and shows a short session at its shell (e2e/demo.sh).
+demo: armv7
+	@e2e/demo.sh
 
 clean:
 	rm -rf build dist

@@ -1,5 +1,6 @@
 #include "model.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ostream>
@@ -187,8 +188,16 @@ int Model::writeValue(ModelCard& card, elemValue& value) {
   if (e->type == SNDRV_CTL_ELEM_TYPE_ENUMERATED)
     for (std::uint32_t i = 0; i < e->count && i < 128; ++i)
       if (value.value.enumerated[i] >= e->items.size()) return -EINVAL;
+  const bool ranged = e->type == SNDRV_CTL_ELEM_TYPE_INTEGER && e->range;
+  if (ranged && !e->clamps)
+    for (std::uint32_t i = 0; i < e->count && i < 128; ++i)
+      if (value.value.integer[i] < e->range->first || value.value.integer[i] > e->range->second)
+        return -EINVAL;
   sent.push_back(value);
   std::memcpy(&e->values, &value.value, valueBytes(*e));
+  if (ranged && e->clamps)
+    for (std::uint32_t i = 0; i < e->count && i < 128; ++i)
+      e->values.integer[i] = std::clamp(e->values.integer[i], e->range->first, e->range->second);
   return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "abi32.hpp"
@@ -24,6 +25,11 @@ struct ModelElement {
   bool writable = true;
   std::vector<std::string> items;  // enumerated only
   decltype(elemValue::value) values{};
+  // INTEGER: the range the kernel holds written values to. A user-defined control
+  // refuses a value outside it with EINVAL; a driver's control may clamp it instead,
+  // as the loopback and dummy drivers do.
+  std::optional<std::pair<long, long>> range;
+  bool clamps = false;
 
   // Error numbers answered instead of a result; 0 for none.
   int infoError = 0;

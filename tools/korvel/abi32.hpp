@@ -137,6 +137,13 @@ inline std::string_view nameStr(const elemID& id) {
   return {name, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - name) : kNameBytes};
 }
 
+// An enumerated item's name as ELEM_INFO returned it: up to the first NUL, at most
+// all 64 bytes.
+inline std::string_view itemName(const elemInfo& info) {
+  const char* name = info.value.enumerated.name;
+  return {name, strnlen(name, kItemNameBytes)};
+}
+
 inline void setPids(elemList& list, elemID* ids) { list.pids = ids; }
 
 inline std::uint32_t enumItems(const elemInfo& info) { return info.value.enumerated.items; }

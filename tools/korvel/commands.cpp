@@ -1,7 +1,6 @@
 #include "commands.hpp"
 
 #include <cerrno>
-#include <cstring>
 #include <limits>
 
 #include "messages.hpp"
@@ -27,8 +26,18 @@ long writeAll(System& system, int fd, std::string_view text) {
   return 0;
 }
 
-// The message that ends the run, for an error of a lower layer.
-Error ended(const Error& error) { return {format(msg::kError, {error}), error.number}; }
+// A lower layer's error as the message that ends the run.
+Result<void> endsRun(const Result<void>& result) {
+  if (!result) return Error{format(msg::kError, {result.error()}), result.error().number};
+  return {};
+}
+
+// The line of the read and write modes: the name and the values.
+Result<void> showValues(const Device& device, Console& console, const Control& control,
+                        const elemValue& value) {
+  return endsRun(console.out(
+      format(msg::kValues, {nameStr(control.id), formatValue(device, control.info, value)})));
+}
 
 Result<Control> selectControl(const Device& device, std::string_view text) {
   if (auto numid = readUnsigned32(text)) {
@@ -46,10 +55,7 @@ Result<Control> selectControl(const Device& device, std::string_view text) {
 Result<void> readMode(const Device& device, Console& console, const Control& control) {
   auto value = getElemValue(device, control.id);
   if (!value) return Error{format(msg::kReadFailed, {value.error()})};
-  auto printed = console.out(
-      format(msg::kValues, {nameStr(control.id), formatValue(device, control.info, *value)}));
-  if (!printed) return ended(printed.error());
-  return {};
+  return showValues(device, console, control, *value);
 }
 
 Result<void> writeMode(const Device& device, Console& console, const Control& control,
@@ -59,27 +65,18 @@ Result<void> writeMode(const Device& device, Console& console, const Control& co
   // The write took effect; a failed read-back leaves nothing to show.
   auto value = getElemValue(device, control.id);
   if (!value) return {};
-  auto printed = console.out(
-      format(msg::kValues, {nameStr(control.id), formatValue(device, control.info, *value)}));
-  if (!printed) return ended(printed.error());
-  return {};
+  return showValues(device, console, control, *value);
 }
 
 Result<void> dumpMode(const Device& device, Console& console, const Control& control,
                       std::string_view controlText) {
   if (control.info.type != SNDRV_CTL_ELEM_TYPE_ENUMERATED)
     return Error{format(msg::kNotEnum, {controlText, typeName(control.info.type)})};
-  auto dumped = dumpEnumItems(device, console, control.id, control.info);
-  if (!dumped) return ended(dumped.error());
-  return {};
+  return endsRun(dumpEnumItems(device, console, control.id, control.info));
 }
 
 Result<void> runModes(const Device& device, Console& console, const CommandLine& line) {
-  if (line.positional.empty()) {
-    auto listed = listControls(device, console);
-    if (!listed) return ended(listed.error());
-    return {};
-  }
+  if (line.positional.empty()) return endsRun(listControls(device, console));
   std::string_view controlText = line.positional[0];
   auto control = selectControl(device, controlText);
   if (!control) return control.error();
@@ -213,8 +210,8 @@ Result<void> dumpEnumItems(const Device& device, Console& console, const elemID&
     std::string line;
     if (!answered) {
       line = format(msg::kItemError, {k, answered.error()});
-    } else if (const char* name = item.value.enumerated.name; name[0] != '\0') {
-      line = format(msg::kItem, {k, std::string_view(name, strnlen(name, kItemNameBytes))});
+    } else if (std::string_view name = itemName(item); !name.empty()) {
+      line = format(msg::kItem, {k, name});
     } else {
       line = format(msg::kItemNameless, {k});
       for (std::uint32_t p = 0; p < 96; ++p) {
@@ -236,16 +233,12 @@ int run(System& system, int argc, const char* const* argv) {
   CommandLine line = parseCommandLine(words);
   Console console(system);
   auto device = openCard(system, line.card);
-  if (!device) {
-    console.err(format(msg::kError, {device.error()}));
-    return 1;
-  }
-  auto ran = runModes(*device, console, line);
+  auto ran = device ? runModes(*device, console, line) : endsRun(device.error());
   if (!ran) {
     console.err(ran.error().text);
     return 1;
   }
-  system.close(device->fd);
+  system.close(device->fd);  // nothing is left to lose if it fails
   return 0;
 }
 

@@ -75,8 +75,7 @@ Result<std::string> getEnumItemName(const Device& device, const elemID& id, std:
   elemInfo info = enumItemRequest(id, item);
   auto r = ioctl(device, SNDRV_CTL_IOCTL_ELEM_INFO, &info);
   if (!r) return r.error();
-  const char* name = info.value.enumerated.name;
-  return std::string(name, strnlen(name, kItemNameBytes));
+  return std::string(itemName(info));
 }
 
 }  // namespace korvel

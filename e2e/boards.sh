@@ -1,0 +1,44 @@
+# Facts of each emulated board, sourced by the kit, suite and demo scripts.
+# board BOARD sets: ARCH (Debian's), META (kernel meta package), ABI (golden-file
+# variant), QEMU (command without kernel, initrd and append), CONSOLE, QEMU_PKG,
+# MODULES (load order), CXX_BOARD (compiler of the helper), KORVEL_DEFAULT.
+
+# The loopback driver makes card 0 as it comes and card 1 small, for our controls.
+ALOOP_ARGS="index=0,1 enable=1,1 pcm_substreams=8,1"
+
+board() {
+  MODULES="soundcore snd snd-timer snd-pcm snd-aloop"
+  case $1 in
+    armv7)
+      ARCH=armhf META=linux-image-armmp ABI=ilp32 CONSOLE=ttyAMA0
+      QEMU="qemu-system-arm -M virt -cpu cortex-a15" QEMU_PKG=qemu-system-arm
+      CXX_BOARD=arm-linux-gnueabihf-g++ KORVEL_DEFAULT=build/armv7/korvel ;;
+    arm64)
+      # The same ARMv7 executables, through the kernel's 32-bit compat layer.
+      ARCH=arm64 META=linux-image-arm64 ABI=ilp32 CONSOLE=ttyAMA0
+      QEMU="qemu-system-aarch64 -M virt -cpu cortex-a57" QEMU_PKG=qemu-system-arm
+      CXX_BOARD=arm-linux-gnueabihf-g++ KORVEL_DEFAULT=build/armv7/korvel ;;
+    x86_64)
+      # PVH boot of the uncompressed kernel: more than twice as fast under TCG.
+      ARCH=amd64 META=linux-image-amd64 ABI=lp64 CONSOLE=ttyS0
+      QEMU="qemu-system-x86_64 -M pc -accel tcg" QEMU_PKG=qemu-system-x86
+      CXX_BOARD=g++ KORVEL_DEFAULT=build/host/korvel-static
+      # The dummy driver's card, and a virtual MIDI card that has no controls.
+      MODULES="$MODULES snd-dummy snd-seq-device snd-rawmidi snd-seq snd-seq-midi-event"
+      MODULES="$MODULES snd-seq-virmidi snd-virmidi" ;;
+    *)
+      echo "e2e: unknown board '$1' (armv7, arm64 or x86_64)" >&2
+      return 1 ;;
+  esac
+  QEMU="$QEMU -m 256 -nographic -no-reboot"
+  APPEND="console=$CONSOLE quiet loglevel=0 panic=-1 rdinit=/init"
+}
+
+# Arguments of each module at load time.
+module_args() {
+  case $1 in
+    snd-aloop) echo "$ALOOP_ARGS" ;;
+    snd-dummy) echo "index=2" ;;
+    snd-virmidi) echo "index=3" ;;
+  esac
+}

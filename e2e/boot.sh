@@ -1,0 +1,75 @@
+#!/bin/bash
+# Boots one board with korvel, our control helper and a session script, and leaves
+# the serial console in DIR/console.log. Fails, with the console log, when the boot
+# runs over its time bound or a marker of the init script is missing.
+#
+#   e2e/boot.sh BOARD SESSION KORVEL DIR [PROGRAM...]
+#
+# Each further PROGRAM is put into the board's /bin beside korvel.
+# E2E_TIMEOUT bounds the boot in seconds (default 240).
+set -eu
+cd "$(dirname "$0")/.."
+. e2e/boards.sh
+BOARD=$1 SESSION=$2 KORVEL=$3 DIR=$4
+shift 4
+board "$BOARD"
+KIT=build/e2e/kit/$BOARD
+BOUND=${E2E_TIMEOUT:-240}
+
+say() { echo "e2e[$BOARD]: $*"; }
+die() { echo "e2e[$BOARD]: error: $*" >&2; exit 1; }
+
+[ -f "$KORVEL" ] || die "no korvel executable at $KORVEL (build it first)"
+e2e/kit.sh "$BOARD"
+
+# The helper is built for the board's ABI, once per compiler, atomically: two
+# boards that share it may build it at the same time.
+ctl=build/e2e/ctl/$CXX_BOARD/ctl
+if [ ! -x "$ctl" ] || [ e2e/ctl.cpp -nt "$ctl" ] || [ e2e/card.hpp -nt "$ctl" ]; then
+  mkdir -p "$(dirname "$ctl")"
+  "$CXX_BOARD" -std=c++20 -Wall -Wextra -Werror -Wno-psabi -Os -static -o "$ctl.$$" e2e/ctl.cpp
+  mv "$ctl.$$" "$ctl"
+fi
+
+root=$DIR/root
+rm -rf "$root"
+mkdir -p "$root/bin" "$root/lib/modules" "$root/etc" "$root/dev" "$root/proc" "$root/sys"
+cp "$KIT/busybox" "$root/bin/busybox"
+cp "$KORVEL" "$root/bin/korvel"
+cp "$ctl" "$root/bin/ctl"
+for p in "$@"; do cp "$p" "$root/bin/"; done
+cp e2e/init "$root/init"
+cp "$SESSION" "$root/session"
+chmod 755 "$root/init" "$root/bin/korvel" "$root/bin/ctl"
+for m in $MODULES; do
+  cp "$KIT/modules/$m.ko" "$root/lib/modules/"
+  echo "$m $(module_args "$m")" >>"$root/etc/modules"
+done
+(cd "$root" && find . | LC_ALL=C sort | cpio -o -H newc --quiet) >"$DIR/initrd.cpio"
+
+log=$DIR/console.log
+say "booting ($(cat "$KIT/stamp" | cut -d' ' -f1,2), bound ${BOUND} s)"
+start=$(date +%s.%N)
+rc=0
+timeout -k 5 "$BOUND" $QEMU -kernel "$KIT/kernel" -initrd "$DIR/initrd.cpio" \
+  -append "$APPEND" </dev/null >"$log" 2>&1 || rc=$?
+end=$(date +%s.%N)
+tr -d '\r' <"$log" >"$log.tmp" && mv "$log.tmp" "$log"
+
+# The console without the hex lines of the cases, for the reader of a failure.
+show_log() {
+  echo "---- console of $BOARD ($log) ----" >&2
+  grep -av '^@@[OE] ' "$log" | tail -n 200 >&2
+  echo "---- end of console ----" >&2
+}
+[ "$rc" = 124 ] || [ "$rc" = 137 ] && { show_log; die "boot ran over ${BOUND} s"; }
+[ "$rc" = 0 ] || { show_log; die "qemu exited with status $rc"; }
+if grep -aq '^@@E2E FAIL' "$log"; then
+  show_log
+  die "$(grep -a '^@@E2E FAIL' "$log" | head -n1 | cut -d' ' -f3-)"
+fi
+for m in BOOTED MODULES CARDS DONE; do
+  grep -aq "@@E2E $m " "$log" || { show_log; die "marker $m missing"; }
+done
+at() { grep -ao "@@E2E $1 [0-9.]*" "$log" | awk '{ print $3 }'; }
+say "booted at $(at BOOTED) s, cards ready at $(at CARDS) s, session done at $(at DONE) s (guest clock); $(awk "BEGIN { printf \"%.1f\", $end - $start }") s in all"

@@ -1,0 +1,217 @@
+// Test helper for the boards: adds the user-defined controls of the test card and
+// saves and restores the state of every card, so that each case starts alike.
+//
+//   ctl add CARD       add the controls of card.hpp to CARD and give them their values
+//   ctl save FILE      store the values of every readable, writable element
+//   ctl restore FILE   write the stored values back
+//   ctl info CARD      show each element's identity, type, access and range
+//
+// Built static for the board's ABI; the records come from the kernel's own header.
+#include <fcntl.h>
+#include <sound/asound.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "card.hpp"
+
+namespace {
+
+using e2e::Control;
+using e2e::kControls;
+
+[[noreturn]] void die(const char* what, const char* name) {
+  fprintf(stderr, "ctl: %s %s: %s\n", what, name, strerror(errno));
+  exit(1);
+}
+
+int openCard(int card, bool quiet) {
+  char path[32];
+  snprintf(path, sizeof path, "/dev/snd/controlC%d", card);
+  int fd = open(path, O_RDWR);
+  if (fd < 0 && !quiet) die("open", path);
+  return fd;
+}
+
+void setId(snd_ctl_elem_id& id, const Control& c) {
+  id.iface = SNDRV_CTL_ELEM_IFACE_MIXER;
+  size_t n = strlen(c.name);
+  memcpy(id.name, c.name, n < sizeof id.name ? n : sizeof id.name);
+  id.index = c.index;
+}
+
+size_t itemsLength(const char* items, unsigned* n) {
+  size_t len = 0;
+  *n = 0;
+  while (items[len] != '\0') {
+    len += strlen(items + len) + 1;
+    ++*n;
+  }
+  return len;
+}
+
+void add(int card) {
+  int fd = openCard(card, false);
+  for (const Control& c : kControls) {
+    snd_ctl_elem_info info;
+    memset(&info, 0, sizeof info);
+    setId(info.id, c);
+    info.type = c.type;
+    info.access = c.access;
+    info.count = c.count;
+    if (c.type == e2e::kInt) {
+      info.value.integer.min = static_cast<long>(c.min);
+      info.value.integer.max = static_cast<long>(c.max);
+      info.value.integer.step = 1;
+    } else if (c.type == e2e::kInt64) {
+      info.value.integer64.min = c.min;
+      info.value.integer64.max = c.max;
+      info.value.integer64.step = 1;
+    } else if (c.type == e2e::kEnum) {
+      info.value.enumerated.names_length = itemsLength(c.items, &info.value.enumerated.items);
+      info.value.enumerated.names_ptr = reinterpret_cast<uintptr_t>(c.items);
+    }
+    if (ioctl(fd, SNDRV_CTL_IOCTL_ELEM_ADD, &info) < 0) die("add", c.name);
+
+    // The id goes by name: a 32-bit add on a 64-bit kernel leaves numid unset.
+    snd_ctl_elem_value v;
+    memset(&v, 0, sizeof v);
+    setId(v.id, c);
+    for (unsigned i = 0; i < c.count && i < 4; ++i) {
+      switch (c.type) {
+        case e2e::kBool:
+        case e2e::kInt:
+          v.value.integer.value[i] = static_cast<long>(c.values[i]);
+          break;
+        case e2e::kEnum:
+          v.value.enumerated.item[i] = static_cast<unsigned>(c.values[i]);
+          break;
+        case e2e::kBytes:
+          v.value.bytes.data[i] = static_cast<unsigned char>(c.values[i]);
+          break;
+        case e2e::kIec958:
+          v.value.iec958.status[i] = static_cast<unsigned char>(c.values[i]);
+          break;
+        case e2e::kInt64:
+          v.value.integer64.value[i] = c.values[i];
+          break;
+      }
+    }
+    // A read-only control keeps the zeros it was made with: nobody may write it.
+    if ((info.access & SNDRV_CTL_ELEM_ACCESS_WRITE) &&
+        ioctl(fd, SNDRV_CTL_IOCTL_ELEM_WRITE, &v) < 0)
+      die("set", c.name);
+  }
+  // While this descriptor is open, writes through any other one get EPERM.
+  close(fd);
+}
+
+std::vector<snd_ctl_elem_id> listIds(int fd) {
+  snd_ctl_elem_list list;
+  memset(&list, 0, sizeof list);
+  if (ioctl(fd, SNDRV_CTL_IOCTL_ELEM_LIST, &list) < 0) die("list", "count");
+  std::vector<snd_ctl_elem_id> ids(list.count);
+  list.space = list.count;
+  list.pids = ids.data();
+  if (ioctl(fd, SNDRV_CTL_IOCTL_ELEM_LIST, &list) < 0) die("list", "ids");
+  ids.resize(list.used);
+  return ids;
+}
+
+snd_ctl_elem_info infoOf(int fd, const snd_ctl_elem_id& id) {
+  snd_ctl_elem_info info;
+  memset(&info, 0, sizeof info);
+  info.id = id;
+  if (ioctl(fd, SNDRV_CTL_IOCTL_ELEM_INFO, &info) < 0)
+    die("info", reinterpret_cast<const char*>(id.name));
+  return info;
+}
+
+void show(int card) {
+  int fd = openCard(card, false);
+  for (const snd_ctl_elem_id& id : listIds(fd)) {
+    snd_ctl_elem_info info = infoOf(fd, id);
+    printf("numid=%u iface=%u device=%u subdevice=%u index=%u type=%d access=0x%x count=%u",
+           id.numid, id.iface, id.device, id.subdevice, id.index, info.type, info.access,
+           info.count);
+    if (info.type == SNDRV_CTL_ELEM_TYPE_INTEGER)
+      printf(" min=%ld max=%ld step=%ld", info.value.integer.min, info.value.integer.max,
+             info.value.integer.step);
+    if (info.type == SNDRV_CTL_ELEM_TYPE_ENUMERATED)
+      printf(" items=%u", info.value.enumerated.items);
+    printf(" name=%s\n", reinterpret_cast<const char*>(id.name));
+  }
+  close(fd);
+}
+
+struct Saved {
+  int card;
+  snd_ctl_elem_value value;
+};
+
+void save(const char* file) {
+  std::vector<Saved> all;
+  for (int card = 0; card < 32; ++card) {
+    int fd = openCard(card, true);
+    if (fd < 0) continue;
+    for (const snd_ctl_elem_id& id : listIds(fd)) {
+      snd_ctl_elem_info info = infoOf(fd, id);
+      unsigned rw = SNDRV_CTL_ELEM_ACCESS_READWRITE;
+      if ((info.access & rw) != rw) continue;
+      Saved s;
+      memset(&s, 0, sizeof s);
+      s.card = card;
+      s.value.id = id;
+      if (ioctl(fd, SNDRV_CTL_IOCTL_ELEM_READ, &s.value) < 0)
+        die("read", reinterpret_cast<const char*>(id.name));
+      all.push_back(s);
+    }
+    close(fd);
+  }
+  FILE* f = fopen(file, "wb");
+  if (!f || fwrite(all.data(), sizeof(Saved), all.size(), f) != all.size() || fclose(f))
+    die("write", file);
+}
+
+void restore(const char* file) {
+  FILE* f = fopen(file, "rb");
+  if (!f) die("open", file);
+  Saved s;
+  int card = -1, fd = -1;
+  while (fread(&s, sizeof s, 1, f) == 1) {
+    if (s.card != card) {
+      if (fd >= 0) close(fd);
+      card = s.card;
+      fd = openCard(card, false);
+    }
+    if (ioctl(fd, SNDRV_CTL_IOCTL_ELEM_WRITE, &s.value) < 0)
+      die("restore", reinterpret_cast<const char*>(s.value.id.name));
+  }
+  if (fd >= 0) close(fd);
+  fclose(f);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && strcmp(argv[1], "add") == 0) {
+    add(atoi(argv[2]));
+  } else if (argc == 3 && strcmp(argv[1], "save") == 0) {
+    save(argv[2]);
+  } else if (argc == 3 && strcmp(argv[1], "restore") == 0) {
+    restore(argv[2]);
+  } else if (argc == 3 && strcmp(argv[1], "info") == 0) {
+    show(atoi(argv[2]));
+  } else {
+    fprintf(stderr, "usage: ctl add CARD | save FILE | restore FILE | info CARD\n");
+    return 2;
+  }
+  return 0;
+}

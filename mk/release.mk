@@ -1,0 +1,25 @@
+# Installing korvel, the release file, and the checks of both and of the manual page.
+.PHONY: install release check-manpage check-install check-release
+
+# The page's checks format it with groff and mandoc and show it with man.
+PACKAGES += groff-base mandoc man-db python3
+
+# make install [PRESET=host|armv7] [PREFIX=/usr/local] [DESTDIR=...]
+PREFIX ?= /usr/local
+PRESET ?= host
+install: $(PRESET)
+	DESTDIR="$(DESTDIR)" cmake --install build/$(PRESET) --prefix "$(PREFIX)"
+
+release: deps
+	./scripts/release
+
+TEST_STEPS += check-manpage check-install check-release
+
+check-manpage: deps
+	./scripts/check-manpage doc/korvel.1 tools/korvel/messages.hpp
+
+check-install: deps
+	./scripts/test-install
+
+check-release: deps
+	./scripts/test-release
