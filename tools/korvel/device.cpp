@@ -32,20 +32,21 @@ Result<std::uint32_t> getElemCount(const Device& device) {
   return list.count;
 }
 
-Result<std::vector<elemID>> getElemIDs(const Device& device, std::uint32_t count) {
-  if (count == 0) return std::vector<elemID>{};
+Result<ElemIDs> getElemIDs(const Device& device, std::uint32_t count) {
+  if (count == 0) return ElemIDs{};
   // The count comes from the driver: an absurd one must fail, not end the process. calloc
   // reports failure as a value under every runtime (a sanitizer's operator new aborts
   // instead of throwing), and leaves the pages that the kernel does not fill untouched.
-  std::unique_ptr<elemID, decltype(&std::free)> ids(
-      static_cast<elemID*>(std::calloc(count, sizeof(elemID))), &std::free);
+  auto* ids = static_cast<elemID*>(std::calloc(count, sizeof(elemID)));
   if (!ids) return Error::fromErrno(ENOMEM);
+  ElemIDs owned(ids, count);  // freed on every path from here
   auto list = zeroed<elemList>();
   list.space = count;
-  setPids(list, ids.get());
+  setPids(list, ids);
   auto r = ioctl(device, SNDRV_CTL_IOCTL_ELEM_LIST, &list);
   if (!r) return r.error();
-  return std::vector<elemID>(ids.get(), ids.get() + std::min(list.used, count));
+  owned.truncate(list.used);
+  return owned;
 }
 
 Result<elemInfo> getElemInfo(const Device& device, const elemID& id) {

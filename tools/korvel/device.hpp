@@ -2,9 +2,11 @@
 // Failures come back as the request's error number, unchanged.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "abi32.hpp"
 #include "result.hpp"
@@ -27,8 +29,27 @@ Result<void> ioctl(const Device& device, std::uint32_t request, void* record);
 // The number of elements of the card (ELEM_LIST with no space).
 Result<std::uint32_t> getElemCount(const Device& device);
 
+// The identities of one listing, in the one array that grows with the card.
+class ElemIDs {
+ public:
+  ElemIDs() = default;
+  ElemIDs(elemID* ids, std::size_t size) : ids_(ids), size_(size) {}
+  const elemID* begin() const { return ids_.get(); }
+  const elemID* end() const { return ids_.get() + size_; }
+  std::size_t size() const { return size_; }
+  // Keeps only the first size identities: those the kernel filled.
+  void truncate(std::size_t size) { size_ = std::min(size_, size); }
+
+ private:
+  struct Free {
+    void operator()(elemID* ids) const { std::free(ids); }
+  };
+  std::unique_ptr<elemID, Free> ids_;
+  std::size_t size_ = 0;
+};
+
 // The identities of up to count elements, in the kernel's order; no request for 0.
-Result<std::vector<elemID>> getElemIDs(const Device& device, std::uint32_t count);
+Result<ElemIDs> getElemIDs(const Device& device, std::uint32_t count);
 
 Result<elemInfo> getElemInfo(const Device& device, const elemID& id);
 Result<elemValue> getElemValue(const Device& device, const elemID& id);
