@@ -49,34 +49,43 @@ Result<ElemIDs> getElemIDs(const Device& device, std::uint32_t count) {
   return owned;
 }
 
-Result<elemInfo> getElemInfo(const Device& device, const elemID& id) {
-  auto info = zeroed<elemInfo>();
-  info.id = id;
-  auto r = ioctl(device, SNDRV_CTL_IOCTL_ELEM_INFO, &info);
+namespace {
+
+// Sends record, already addressed, and hands it back as the kernel left it.
+template <class Record>
+Result<Record> exchange(const Device& device, std::uint32_t request, Record record) {
+  auto r = ioctl(device, request, &record);
   if (!r) return r.error();
-  return info;
+  return record;
+}
+
+template <class Record>
+Record addressedTo(const elemID& id) {
+  auto record = zeroed<Record>();
+  record.id = id;
+  return record;
+}
+
+}  // namespace
+
+Result<elemInfo> getElemInfo(const Device& device, const elemID& id) {
+  return exchange(device, SNDRV_CTL_IOCTL_ELEM_INFO, addressedTo<elemInfo>(id));
 }
 
 Result<elemValue> getElemValue(const Device& device, const elemID& id) {
-  auto value = zeroed<elemValue>();
-  value.id = id;
-  auto r = ioctl(device, SNDRV_CTL_IOCTL_ELEM_READ, &value);
-  if (!r) return r.error();
-  return value;
+  return exchange(device, SNDRV_CTL_IOCTL_ELEM_READ, addressedTo<elemValue>(id));
 }
 
 elemInfo enumItemRequest(const elemID& id, std::uint32_t item) {
-  auto info = zeroed<elemInfo>();
-  info.id = id;
+  auto info = addressedTo<elemInfo>(id);
   info.value.enumerated.item = item;
   return info;
 }
 
 Result<std::string> getEnumItemName(const Device& device, const elemID& id, std::uint32_t item) {
-  elemInfo info = enumItemRequest(id, item);
-  auto r = ioctl(device, SNDRV_CTL_IOCTL_ELEM_INFO, &info);
-  if (!r) return r.error();
-  return std::string(itemName(info));
+  auto info = exchange(device, SNDRV_CTL_IOCTL_ELEM_INFO, enumItemRequest(id, item));
+  if (!info) return info.error();
+  return std::string(itemName(*info));
 }
 
 }  // namespace korvel
