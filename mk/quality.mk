@@ -1,8 +1,9 @@
 # Quality steps of `make test`: the committed format, clang-tidy, the host tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of the fuzzer over
-# its corpus. `make fuzz FUZZ_SECONDS=N FUZZ_JOBS=J` fuzzes longer, in parallel.
-.PHONY: quality-deps format-check tidy asan fuzz-build fuzz-smoke fuzz
-TEST_STEPS += format-check tidy asan fuzz-smoke
+# AddressSanitizer and UndefinedBehaviorSanitizer (g++) and built with clang, both with
+# warnings as errors, and a short run of the fuzzer over its corpus.
+# `make fuzz FUZZ_SECONDS=N FUZZ_JOBS=J` fuzzes longer, in parallel.
+.PHONY: quality-deps format-check tidy asan clang fuzz-build fuzz-smoke fuzz
+TEST_STEPS += format-check tidy asan clang fuzz-smoke
 
 QUALITY_PACKAGES = clang-14 clang-tidy-14 clang-format-14 libclang-rt-14-dev
 FORMATTED = $(wildcard tools/korvel/*.[ch]pp tests/*.[ch]pp fuzz/*.[ch]pp)
@@ -21,6 +22,12 @@ asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan
 	ctest --preset asan -j$$(nproc)
+
+# The second compiler: every warning of clang fails the build.
+clang: quality-deps deps
+	cmake --preset clang >/dev/null
+	cmake --build --preset clang
+	ctest --preset clang -j$$(nproc)
 
 fuzz-build: quality-deps
 	cmake --preset fuzz >/dev/null
