@@ -28,7 +28,7 @@ long writeAll(System& system, int fd, std::string_view text) {
 
 // A lower layer's error as the message that ends the run.
 Result<void> endsRun(const Result<void>& result) {
-  if (!result) return Error{format(msg::kError, {result.error()}), result.error().number};
+  if (!result) return wrapped(msg::kError, result.error());
   return {};
 }
 
@@ -112,9 +112,7 @@ CommandLine parseCommandLine(std::span<const std::string_view> words) {
 
 Result<void> Console::out(std::string_view text) {
   long r = writeAll(system_, kStdout, text);
-  if (r < 0)
-    return Error{format(msg::kWriteStdout, {Error::fromErrno(static_cast<int>(-r))}),
-                 static_cast<int>(-r)};
+  if (r < 0) return wrapped(msg::kWriteStdout, Error::fromErrno(static_cast<int>(-r)));
   return {};
 }
 
@@ -122,10 +120,10 @@ void Console::err(std::string_view text) { writeAll(system_, kStderr, text); }
 
 Result<void> listControls(const Device& device, Console& console) {
   auto count = getElemCount(device);
-  if (!count) return Error{format(msg::kListCount, {count.error()}), count.error().number};
+  if (!count) return wrapped(msg::kListCount, count.error());
   if (*count == 0) return console.out(msg::kNoControls);
   auto ids = getElemIDs(device, *count);
-  if (!ids) return Error{format(msg::kListIds, {ids.error()}), ids.error().number};
+  if (!ids) return wrapped(msg::kListIds, ids.error());
   if (auto r = console.out(format(msg::kControlCount, {ids->size()})); !r) return r;
   for (const elemID& id : *ids) {
     auto info = getElemInfo(device, id);

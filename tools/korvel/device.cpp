@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "messages.hpp"
 #include "text.hpp"
 
 namespace korvel {
@@ -15,7 +16,7 @@ namespace korvel {
 Result<Device> openCard(System& system, int card) {
   std::string path = format("/dev/snd/controlC%d", {card});
   int fd = system.open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return Error{format("open %s: %v", {path, Error::fromErrno(-fd)}), -fd};
+  if (fd < 0) return Error{format(msg::kOpen, {path, Error::fromErrno(-fd)}), -fd};
   return Device{system, fd};
 }
 

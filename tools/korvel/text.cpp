@@ -116,6 +116,10 @@ std::string format(std::string_view directives, std::initializer_list<Arg> args)
   return out;
 }
 
+Error wrapped(std::string_view directives, const Error& error) {
+  return {format(directives, {error}), error.number};
+}
+
 Decoded decodeUtf8(std::string_view text) {
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   unsigned char lead = byte(0);

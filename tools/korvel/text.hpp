@@ -38,6 +38,10 @@ class Arg {
 // value is never cut.
 std::string format(std::string_view directives, std::initializer_list<Arg> args);
 
+// The error with its text put into directives' one %v ("ELEM_LIST ids: %v"), its
+// number kept.
+Error wrapped(std::string_view directives, const Error& error);
+
 // The code point at the start of text and its length in bytes; a byte that does not
 // begin a valid UTF-8 sequence (overlong, surrogate, above U+10FFFF, cut short) is
 // U+FFFD of length 1.
