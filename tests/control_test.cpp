@@ -10,6 +10,7 @@
 namespace korvel {
 namespace {
 
+using test::label;
 using test::Model;
 using test::ModelCard;
 using test::Outcome;
@@ -39,12 +40,6 @@ Model fixture() {
   return model;
 }
 
-std::string words(const std::vector<std::string>& args) {
-  std::string s;
-  for (const std::string& a : args) s += "[" + a + "]";
-  return s;
-}
-
 TEST(Select, NumericIdOrExactName) {
   const std::string enoent = "no such file or directory";
   struct Case {
@@ -71,8 +66,8 @@ TEST(Select, NumericIdOrExactName) {
   };
   for (const Case& c : cases) {
     Model model = fixture();
-    EXPECT_EQ(runKorvel(model, c.args), c.want) << words(c.args);
-    EXPECT_EQ(model.requests.write, 0) << words(c.args);
+    EXPECT_EQ(runKorvel(model, c.args), c.want) << label(c.args);
+    EXPECT_EQ(model.requests.write, 0) << label(c.args);
   }
 }
 
@@ -189,15 +184,15 @@ TEST(Write, ValueTextsPerType) {
   };
   for (const Case& c : cases) {
     Model model = fixture();
-    EXPECT_EQ(runKorvel(model, c.args), c.want) << words(c.args);
+    EXPECT_EQ(runKorvel(model, c.args), c.want) << label(c.args);
     if (c.slots.empty()) continue;
-    ASSERT_EQ(model.sent.size(), 1u) << words(c.args);
+    ASSERT_EQ(model.sent.size(), 1u) << label(c.args);
     const elemValue& sent = model.sent[0];
     bool enumerated = c.args[0] == "Capture Source" || c.args[0] == "Route";
     for (std::size_t i = 0; i < 128; ++i) {
       long want = i < c.slots.size() ? c.slots[i] : 0;
       long got = enumerated ? static_cast<long>(sent.value.enumerated[i]) : getLong(sent, i);
-      EXPECT_EQ(got, want) << words(c.args) << " slot " << i;
+      EXPECT_EQ(got, want) << label(c.args) << " slot " << i;
     }
   }
 }
@@ -218,8 +213,8 @@ TEST(Write, WhatReachesTheDevice) {
   for (const Case& c : cases) {
     Model model = fixture();
     (void)runKorvel(model, c.args);
-    EXPECT_EQ(model.requests.write, c.writes) << words(c.args);
-    EXPECT_EQ(model.requests.read, c.reads) << words(c.args);
+    EXPECT_EQ(model.requests.write, c.writes) << label(c.args);
+    EXPECT_EQ(model.requests.read, c.reads) << label(c.args);
   }
   Model zero = fixture();
   (void)runKorvel(zero, {"Zero", "5"});
@@ -290,8 +285,8 @@ TEST(EnumDump, ItemsAndCurrentValue) {
   };
   for (const Case& c : cases) {
     Model model = fixture();
-    EXPECT_EQ(runKorvel(model, c.args), c.want) << words(c.args);
-    EXPECT_EQ(model.requests.write, 0) << words(c.args);
+    EXPECT_EQ(runKorvel(model, c.args), c.want) << label(c.args);
+    EXPECT_EQ(model.requests.write, 0) << label(c.args);
   }
 }
 

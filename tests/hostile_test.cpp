@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "commands.hpp"
 #include "model.hpp"
 
 namespace korvel {
@@ -38,16 +37,8 @@ class Driver final : public System {
 };
 
 Outcome runOn(Driver& driver, const std::vector<std::string>& args) {
-  std::vector<const char*> argv{"korvel"};
-  for (const std::string& a : args) argv.push_back(a.c_str());
-  int status = run(driver, static_cast<int>(argv.size()), argv.data());
+  int status = test::runWith(driver, args);
   return {status, driver.model.out, driver.model.err};
-}
-
-std::string joined(const std::vector<std::string>& args) {
-  std::string s;
-  for (const std::string& a : args) s += "[" + a + "]";
-  return s;
 }
 
 // The words of the echo line "<name>: <words>\n".
@@ -94,7 +85,7 @@ TEST(HostileDriver, AbsurdCountFailsWithoutEndingTheProcess) {
     Driver driver;
     driver.model.card(0).boolean("A", {1});
     driver.model.card(0).countShown = 0xFFFFFFFFu;
-    EXPECT_EQ(runOn(driver, c.args), c.want) << joined(c.args);
+    EXPECT_EQ(runOn(driver, c.args), c.want) << test::label(c.args);
   }
 }
 
@@ -179,8 +170,8 @@ TEST(HostileDriver, TypeNumbersPastTheTableReadUnsigned) {
     Driver driver;
     driver.model.card(0).add(0x80000000u, "Odd", 2);
     driver.model.card(0).add(0xFFFFFFFFu, "Last", 1);
-    EXPECT_EQ(runOn(driver, c.args), c.want) << joined(c.args);
-    EXPECT_EQ(driver.model.requests.write, 0) << joined(c.args);
+    EXPECT_EQ(runOn(driver, c.args), c.want) << test::label(c.args);
+    EXPECT_EQ(driver.model.requests.write, 0) << test::label(c.args);
   }
 }
 
@@ -203,7 +194,7 @@ TEST(HostileDriver, PositiveResultsAreSuccess) {
     Driver driver;
     hostileFixture(driver.model);
     driver.answer = [](unsigned long, void*, int result) { return result == 0 ? 1 : result; };
-    EXPECT_EQ(runOn(driver, args), test::runKorvel(plain, args)) << joined(args);
+    EXPECT_EQ(runOn(driver, args), test::runKorvel(plain, args)) << test::label(args);
   }
 }
 
@@ -218,7 +209,7 @@ TEST(HostileDriver, RecordsBesideAnErrorAreIgnored) {
       if (result < 0) std::memset(record, 0xA5, (request >> 16) & 0x3FFF);
       return result;
     };
-    EXPECT_EQ(runOn(driver, args), test::runKorvel(plain, args)) << joined(args);
+    EXPECT_EQ(runOn(driver, args), test::runKorvel(plain, args)) << test::label(args);
   }
 }
 
@@ -232,7 +223,7 @@ TEST(HostileDriver, StandardOutputThatTakesNothingIsAnError) {
     hostileFixture(driver.model);
     driver.stdoutResult = 0;
     EXPECT_EQ(runOn(driver, args), (Outcome{1, "", "Error: write stdout: input/output error\n"}))
-        << joined(args);
+        << test::label(args);
   }
 }
 

@@ -77,9 +77,7 @@ TEST(Program, CommandLinesChooseTheCardAndMode) {
   };
   for (const Case& c : cases) {
     Model model = threeCards();
-    std::string words;
-    for (auto& w : c.args) words += w + " ";
-    EXPECT_EQ(runKorvel(model, c.args), c.want) << words;
+    EXPECT_EQ(runKorvel(model, c.args), c.want) << test::label(c.args);
   }
 }
 

@@ -224,11 +224,21 @@ std::ostream& operator<<(std::ostream& os, const Outcome& run) {
   return os << "status " << run.status << "\n--- stdout\n" << run.out << "--- stderr\n" << run.err;
 }
 
-Outcome runKorvel(Model& model, const std::vector<std::string>& args) {
+int runWith(System& system, const std::vector<std::string>& args) {
   std::vector<const char*> argv{"korvel"};
   for (const std::string& a : args) argv.push_back(a.c_str());
-  int status = korvel::run(model, static_cast<int>(argv.size()), argv.data());
+  return korvel::run(system, static_cast<int>(argv.size()), argv.data());
+}
+
+Outcome runKorvel(Model& model, const std::vector<std::string>& args) {
+  int status = runWith(model, args);
   return {status, model.out, model.err};
+}
+
+std::string label(const std::vector<std::string>& args) {
+  std::string s;
+  for (const std::string& a : args) s += "[" + a + "]";
+  return s;
 }
 
 }  // namespace korvel::test

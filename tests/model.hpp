@@ -104,6 +104,11 @@ struct Outcome {
 };
 std::ostream& operator<<(std::ostream& os, const Outcome& run);
 
+// Runs the program on system with args after the program's name; returns the status.
+int runWith(System& system, const std::vector<std::string>& args);
 Outcome runKorvel(Model& model, const std::vector<std::string>& args);
+
+// The arguments of a case as its failure message shows them: "[-D][1][Master]".
+std::string label(const std::vector<std::string>& args);
 
 }  // namespace korvel::test
