@@ -1,31 +1,75 @@
 # Facts of each emulated board, sourced by the kit, suite and demo scripts.
 # board BOARD sets: ARCH (Debian's), META (kernel meta package), ABI (golden-file
-# variant), QEMU (command without kernel, initrd and append), CONSOLE, QEMU_PKG,
-# MODULES (load order), CXX_BOARD (compiler of the helper), KORVEL_DEFAULT.
+# variant), KERNELS (the generations it boots), QEMU (command without kernel, initrd
+# and append), CONSOLE, QEMU_PKG, MODULES (the ones to load; the kit adds what they
+# depend on), CARDS (the card numbers init waits for), CXX_BOARD (compiler of the
+# helper), KORVEL_DEFAULT.
 
 # The loopback driver makes card 0 as it comes and card 1 small, for our controls.
 ALOOP_ARGS="index=0,1 enable=1,1 pcm_substreams=8,1"
 
+# Kernel generations, each the Debian release that ships it; 6.1 is the one the
+# plain golden files hold.
+KERNELS_ALL="5.10 6.1 6.12"
+KERNEL_BASE=6.1
+suite_of() {
+  case $1 in
+    5.10) echo bullseye ;;
+    6.1) echo bookworm ;;
+    6.12) echo trixie ;;
+    *) echo "e2e: unknown kernel '$1' ($KERNELS_ALL)" >&2; return 1 ;;
+  esac
+}
+
+# Sound devices of qemu, each with a silent back end of its own.
+audio=0
+sound() {
+  local dev=$1
+  shift
+  audio=$((audio + 1))
+  echo "-audiodev none,id=a$audio -device $dev,audiodev=a$audio${1:+,$*}"
+}
+
 board() {
-  MODULES="soundcore snd snd-timer snd-pcm snd-aloop"
+  MODULES="snd-aloop"
+  CARDS="0 1"
+  KERNELS=$KERNELS_ALL
+  audio=0
   case $1 in
     armv7)
+      # highmem=off: the kernel without LPAE cannot reach the PCI window above 4 GB.
       ARCH=armhf META=linux-image-armmp ABI=ilp32 CONSOLE=ttyAMA0
-      QEMU="qemu-system-arm -M virt -cpu cortex-a15" QEMU_PKG=qemu-system-arm
+      QEMU="qemu-system-arm -M virt,highmem=off -cpu cortex-a15" QEMU_PKG=qemu-system-arm
+      QEMU="$QEMU -device qemu-xhci,id=xhci $(sound usb-audio bus=xhci.0,port=1)"
+      QEMU="$QEMU $(sound usb-audio bus=xhci.0,port=2,multi=on)"
+      MODULES="$MODULES xhci-pci snd-usb-audio"
+      CARDS="$CARDS 4 5"
       CXX_BOARD=arm-linux-gnueabihf-g++ KORVEL_DEFAULT=build/armv7/korvel ;;
     arm64)
       # The same ARMv7 executables, through the kernel's 32-bit compat layer.
       ARCH=arm64 META=linux-image-arm64 ABI=ilp32 CONSOLE=ttyAMA0
       QEMU="qemu-system-aarch64 -M virt -cpu cortex-a57" QEMU_PKG=qemu-system-arm
+      QEMU="$QEMU -device qemu-xhci,id=xhci $(sound usb-audio bus=xhci.0,port=1)"
+      # Two HDA controllers: one codec on the first, two codecs on one link of the other.
+      QEMU="$QEMU -device intel-hda,id=hda0 $(sound hda-duplex bus=hda0.0)"
+      QEMU="$QEMU -device ich9-intel-hda,id=hda1 $(sound hda-micro bus=hda1.0,cad=0)"
+      QEMU="$QEMU $(sound hda-output bus=hda1.0,cad=1)"
+      MODULES="$MODULES xhci-pci snd-usb-audio snd-hda-codec-generic snd-hda-intel"
+      CARDS="$CARDS 4 6 7"
       CXX_BOARD=arm-linux-gnueabihf-g++ KORVEL_DEFAULT=build/armv7/korvel ;;
     x86_64)
       # PVH boot of the uncompressed kernel: more than twice as fast under TCG.
       ARCH=amd64 META=linux-image-amd64 ABI=lp64 CONSOLE=ttyS0
       QEMU="qemu-system-x86_64 -M pc -accel tcg" QEMU_PKG=qemu-system-x86
+      QEMU="$QEMU -device qemu-xhci,id=xhci $(sound usb-audio bus=xhci.0,port=1)"
+      QEMU="$QEMU -device intel-hda,id=hda0 $(sound hda-duplex bus=hda0.0)"
+      QEMU="$QEMU $(sound AC97) $(sound ES1370)"
       CXX_BOARD=g++ KORVEL_DEFAULT=build/host/korvel-static
       # The dummy driver's card, and a virtual MIDI card that has no controls.
-      MODULES="$MODULES snd-dummy snd-seq-device snd-rawmidi snd-seq snd-seq-midi-event"
-      MODULES="$MODULES snd-seq-virmidi snd-virmidi" ;;
+      MODULES="$MODULES snd-dummy snd-seq-virmidi snd-virmidi"
+      MODULES="$MODULES xhci-pci snd-usb-audio snd-hda-codec-generic snd-hda-intel"
+      MODULES="$MODULES snd-intel8x0 snd-ens1370"
+      CARDS="$CARDS 2 3 4 6 8 9" ;;
     *)
       echo "e2e: unknown board '$1' (armv7, arm64 or x86_64)" >&2
       return 1 ;;
@@ -34,11 +78,18 @@ board() {
   APPEND="console=$CONSOLE quiet loglevel=0 panic=-1 rdinit=/init"
 }
 
-# Arguments of each module at load time.
+# Arguments of each module at load time. Card numbers are fixed here, since the
+# drivers probe in no stable order.
 module_args() {
   case $1 in
     snd-aloop) echo "$ALOOP_ARGS" ;;
     snd-dummy) echo "index=2" ;;
     snd-virmidi) echo "index=3" ;;
+    snd-usb-audio) echo "index=4,5" ;;
+    # The first controller's codec gets its line out declared a headphone and the
+    # hint for an independent headphone (e2e/hda-hp.patch): an enumerated control.
+    snd-hda-intel) echo "index=6,7 patch=hda-hp.patch" ;;
+    snd-intel8x0) echo "index=8" ;;
+    snd-ens1370) echo "index=9" ;;
   esac
 }

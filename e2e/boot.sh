@@ -6,21 +6,23 @@
 #   e2e/boot.sh BOARD SESSION KORVEL DIR [PROGRAM...]
 #
 # Each further PROGRAM is put into the board's /bin beside korvel.
-# E2E_TIMEOUT bounds the boot in seconds (default 240).
+# E2E_KERNEL is the kernel generation (default 6.1); E2E_TIMEOUT bounds the boot in
+# seconds (default 240).
 set -eu
 cd "$(dirname "$0")/.."
 . e2e/boards.sh
 BOARD=$1 SESSION=$2 KORVEL=$3 DIR=$4
 shift 4
 board "$BOARD"
-KIT=build/e2e/kit/$BOARD
+KERNEL=${E2E_KERNEL:-$KERNEL_BASE}
+KIT=build/e2e/kit/$BOARD/$KERNEL
 BOUND=${E2E_TIMEOUT:-240}
 
-say() { echo "e2e[$BOARD]: $*"; }
-die() { echo "e2e[$BOARD]: error: $*" >&2; exit 1; }
+say() { echo "e2e[$BOARD $KERNEL]: $*"; }
+die() { echo "e2e[$BOARD $KERNEL]: error: $*" >&2; exit 1; }
 
 [ -f "$KORVEL" ] || die "no korvel executable at $KORVEL (build it first)"
-e2e/kit.sh "$BOARD"
+e2e/kit.sh "$BOARD" "$KERNEL"
 
 # The helper is built for the board's ABI, once per compiler, atomically: two
 # boards that share it may build it at the same time.
@@ -33,18 +35,20 @@ fi
 
 root=$DIR/root
 rm -rf "$root"
-mkdir -p "$root/bin" "$root/lib/modules" "$root/etc" "$root/dev" "$root/proc" "$root/sys"
+mkdir -p "$root/bin" "$root/lib/modules" "$root/lib/firmware" "$root/etc" "$root/dev" "$root/proc" "$root/sys"
 cp "$KIT/busybox" "$root/bin/busybox"
 cp "$KORVEL" "$root/bin/korvel"
 cp "$ctl" "$root/bin/ctl"
 for p in "$@"; do cp "$p" "$root/bin/"; done
+cp e2e/hda-hp.patch "$root/lib/firmware/"
 cp e2e/init "$root/init"
 cp "$SESSION" "$root/session"
 chmod 755 "$root/init" "$root/bin/korvel" "$root/bin/ctl"
-for m in $MODULES; do
+while read -r m; do
   cp "$KIT/modules/$m.ko" "$root/lib/modules/"
   echo "$m $(module_args "$m")" >>"$root/etc/modules"
-done
+done <"$KIT/modules.order"
+echo "$CARDS" >"$root/etc/cards"
 (cd "$root" && find . | LC_ALL=C sort | cpio -o -H newc --quiet) >"$DIR/initrd.cpio"
 
 log=$DIR/console.log

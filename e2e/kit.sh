@@ -1,72 +1,79 @@
 #!/bin/bash
-# Makes the boot kit of one board under build/e2e/kit/BOARD: Debian's kernel of the
-# board's architecture, the sound modules and a static busybox. The kit is reused
-# while apt offers the same kernel and busybox packages, and remade when one changes.
+# Makes the boot kit of one board and kernel generation under build/e2e/kit/BOARD/KERNEL:
+# Debian's kernel of the board's architecture from the release that ships that
+# generation, the modules to load with those they depend on, in load order, and a
+# static busybox. The kit is reused while apt offers the same packages, and remade
+# when one changes.
 #
-#   e2e/kit.sh BOARD
+#   e2e/kit.sh BOARD KERNEL
 #
-# Installs the host packages it needs when run as root; otherwise names them.
+# The releases' package lists come from an apt configuration of our own under
+# build/e2e/apt/, made from the machine's Debian sources with only the release
+# changed. Installs the host packages it needs when run as root; otherwise names them.
 set -eu
 cd "$(dirname "$0")/.."
 . e2e/boards.sh
 board "$1"
-BOARD=$1
-KIT=build/e2e/kit/$BOARD
+BOARD=$1 KERNEL=$2
+SUITE=$(suite_of "$KERNEL")
+KIT=build/e2e/kit/$BOARD/$KERNEL
 mkdir -p build/e2e
 
-say() { echo "e2e[$BOARD]: $*"; }
-die() { echo "e2e[$BOARD]: error: $*" >&2; exit 1; }
+say() { echo "e2e[$BOARD $KERNEL]: $*"; }
+die() { echo "e2e[$BOARD $KERNEL]: error: $*" >&2; exit 1; }
 
 # apt and dpkg take one caller at a time; the boards' kits are made in parallel.
 exec 9>build/e2e/apt.lock
 locked() { flock 9; "$@"; local rc=$?; flock -u 9; return $rc; }
 
-HOST_ARCH=$(dpkg --print-architecture)
-
 # Host commands and the packages that bring them.
 need=""
 want() { command -v "$1" >/dev/null 2>&1 || need="$need $2"; }
 want cpio cpio
+want xz xz-utils
+[ "$ARCH" = amd64 ] && want zstd zstd
 want "${QEMU%% *}" "$QEMU_PKG"
 want "$CXX_BOARD" "$([ "$CXX_BOARD" = g++ ] && echo g++ || echo g++-arm-linux-gnueabihf)"
-[ "$ARCH" = amd64 ] && want xz xz-utils
 
-# Whether apt knows the board's packages; a fresh machine lacks the architecture.
-apt_knows() { apt-cache show "$META:$ARCH" >/dev/null 2>&1; }
-
-if [ -n "$need" ] || ! apt_knows; then
-  if [ "$(id -u)" != 0 ]; then
-    todo=""
-    if ! apt_knows; then
-      [ "$ARCH" != "$HOST_ARCH" ] && todo="dpkg --add-architecture $ARCH; "
-      todo="${todo}apt-get update; "
-    fi
-    [ -n "$need" ] && todo="${todo}apt-get install -y$need; "
-    die "the $BOARD board needs, as root: ${todo%; }"
-  fi
-  setup() {
-    if [ "$ARCH" != "$HOST_ARCH" ] && ! dpkg --print-foreign-architectures | grep -qx "$ARCH"; then
-      say "adding architecture $ARCH"
-      dpkg --add-architecture "$ARCH"
-    fi
-    if ! apt_knows; then
-      say "apt-get update"
-      apt-get update -qq
-    fi
-    if [ -n "$need" ]; then
-      say "installing$need"
-      DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $need >/dev/null ||
-        { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $need >/dev/null; }
-    fi
+if [ -n "$need" ]; then
+  [ "$(id -u)" = 0 ] || die "the $BOARD board needs, as root: apt-get install -y$need"
+  install() {
+    say "installing$need"
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $need >/dev/null ||
+      { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $need >/dev/null; }
   }
-  locked setup
-  apt_knows || die "apt does not offer $META:$ARCH"
+  locked install
 fi
 
+# The private configuration of one release, for every board's architecture; its
+# lists are fetched again when a day old.
+APT=$PWD/build/e2e/apt/$SUITE
+aptq() {
+  "$@" -o Dir::Etc::sourcelist="$APT/sources.list" -o Dir::Etc::sourceparts="$APT/sources.list.d" \
+    -o Dir::State::Lists="$APT/lists" -o Dir::Cache="$APT/cache" \
+    -o APT::Architectures::=amd64 -o APT::Architectures::=arm64 -o APT::Architectures::=armhf
+}
+refresh() {
+  mkdir -p "$APT/sources.list.d" "$APT/lists/partial" "$APT/cache/archives/partial"
+  # The machine's Debian suites, each one's release name swapped for ours.
+  apt-get indextargets --format '$(ORIGIN) $(REPO_URI) $(RELEASE) $(COMPONENT)' 'Created-By: Packages' |
+    awk -v suite="$SUITE" '$1 == "Debian" { sub(/^[^-]*/, suite, $3); print "deb", $2, $3, $4 }' |
+    sort -u >"$APT/sources.list.new"
+  [ -s "$APT/sources.list.new" ] || die "the machine's apt sources name no Debian suite"
+  mv "$APT/sources.list.new" "$APT/sources.list"
+  if [ -z "$(find "$APT/lists" -maxdepth 1 -name '*_Packages*' -mmin -1440 | head -n1)" ]; then
+    say "apt-get update for $SUITE"
+    # A release's security suite may lack an architecture; the kit needs the main one.
+    aptq apt-get update -qq 2>&1 | grep -v '^W:' || true
+  fi
+}
+locked refresh
+
+version() { aptq apt-cache policy "$1" | awk '$1 == "Candidate:" { print $2 }'; }
 # The current image package is the meta package's dependency.
-image=$(apt-cache depends "$META:$ARCH" | awk '$1 == "Depends:" && $2 ~ /^linux-image-/ { sub(/:.*/, "", $2); print $2; exit }')
-[ -n "$image" ] || die "no kernel image behind $META:$ARCH"
-version() { apt-cache policy "$1" | awk '$1 == "Candidate:" { print $2 }'; }
+image=$(aptq apt-cache depends "$META:$ARCH" |
+  awk '$1 == "Depends:" && $2 ~ /^linux-image-/ { sub(/:.*/, "", $2); print $2; exit }')
+[ -n "$image" ] || die "no kernel image behind $META:$ARCH in $SUITE"
 stamp="$image:$ARCH $(version "$image:$ARCH") busybox-static:$ARCH $(version "busybox-static:$ARCH") modules: $MODULES"
 
 if [ -f "$KIT/stamp" ] && [ "$(cat "$KIT/stamp")" = "$stamp" ]; then
@@ -74,41 +81,72 @@ if [ -f "$KIT/stamp" ] && [ "$(cat "$KIT/stamp")" = "$stamp" ]; then
 fi
 
 say "making the kit: $stamp"
-tmp=$(mktemp -d build/e2e/kit-$BOARD.XXXXXX)
+mkdir -p "$(dirname "$KIT")"
+tmp=$(mktemp -d "$KIT.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
-(cd "$tmp" && locked apt-get download -qq "$image:$ARCH" "busybox-static:$ARCH" 2>&1 |
+(cd "$tmp" && locked aptq apt-get download -qq "$image:$ARCH" "busybox-static:$ARCH" 2>&1 |
   grep -v 'unsandboxed as root' || true)
 deb=$(ls "$tmp"/linux-image-*.deb) || die "download of $image:$ARCH failed"
 bb=$(ls "$tmp"/busybox-static_*.deb) || die "download of busybox-static:$ARCH failed"
 
+# Trixie keeps the modules under usr/lib/modules, xz-packed.
 mkdir -p "$tmp/x" "$tmp/kit/modules"
-dpkg-deb --fsys-tarfile "$deb" | tar -x -C "$tmp/x" --wildcards './boot/vmlinuz-*' \
-  './lib/modules/*/kernel/sound/soundcore.ko' './lib/modules/*/kernel/sound/core/*.ko' \
-  './lib/modules/*/kernel/sound/drivers/*.ko'
-for m in $MODULES; do
-  f=$(find "$tmp/x/lib/modules" -name "$m.ko" | head -n1)
+dpkg-deb --fsys-tarfile "$deb" | tar -x -C "$tmp/x" --wildcards './boot/vmlinuz-*' '*/modules/*/kernel/*'
+find "$tmp/x" -name '*.ko' -o -name '*.ko.xz' >"$tmp/all"
+
+# No modules.dep comes with the package: each module's .modinfo names the modules it
+# needs (depends=) and those to load before it (softdep=pre:), which load first.
+path_of() {
+  local name=${1//_/-}
+  grep -E "/${name//-/[-_]}\.ko(\.xz)?$" "$tmp/all" | head -n1
+}
+modinfo_of() {
+  local f=$1 field=$2
+  case $f in *.xz) xz -dc "$f" ;; *) cat "$f" ;; esac | tr '\0' '\n' | grep -a "^$field=" | cut -d= -f2-
+}
+order=()
+visit() {
+  local m=$1 f d
+  for d in "${order[@]}"; do [ "$d" = "$m" ] && return 0; done
+  f=$(path_of "$m")
   [ -n "$f" ] || die "module $m is not in $image"
-  cp "$f" "$tmp/kit/modules/"
-done
+  for d in $(modinfo_of "$f" depends | tr ',' ' ') \
+    $(modinfo_of "$f" softdep | sed -n 's/^pre: *//p' | sed 's/ post:.*//'); do
+    # A soft dependency may be built in, or not be shipped at all.
+    [ -n "$(path_of "$d")" ] && visit "${d//_/-}"
+  done
+  order+=("$m")
+  case $f in
+    *.xz) xz -dc "$f" >"$tmp/kit/modules/$m.ko" ;;
+    *) cp "$f" "$tmp/kit/modules/$m.ko" ;;
+  esac
+}
+for m in $MODULES; do visit "$m"; done
+printf '%s\n' "${order[@]}" >"$tmp/kit/modules.order"
+
 vmlinuz=$(ls "$tmp"/x/boot/vmlinuz-*)
 if [ "$ARCH" = amd64 ]; then
   # PVH boots the ELF kernel inside the bzImage: the payload named by the setup
-  # header (its offset from the protected-mode code, then its length), xz-packed.
+  # header (its offset from the protected-mode code, then its length), packed with
+  # xz up to 6.1 and with zstd from 6.12.
   u8() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
   u32() { od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '; }
   sects=$(u8 "$vmlinuz" $((0x1f1)))
   [ "$sects" = 0 ] && sects=4
   off=$(( (sects + 1) * 512 + $(u32 "$vmlinuz" $((0x248))) ))
   len=$(u32 "$vmlinuz" $((0x24c)))
-  tail -c +$((off + 1)) "$vmlinuz" | head -c "$len" | xz -dc --single-stream >"$tmp/kit/kernel" ||
-    die "cannot unpack the ELF kernel from $vmlinuz"
+  tail -c +$((off + 1)) "$vmlinuz" | head -c "$len" >"$tmp/payload"
+  # Its last four bytes are the unpacked size, which zstd takes for a stream.
+  case $(od -An -tx1 -N4 "$tmp/payload" | tr -d ' ') in
+    28b52ffd) head -c $((len - 4)) "$tmp/payload" | zstd -dcq ;;
+    *) xz -dc --single-stream "$tmp/payload" ;;
+  esac >"$tmp/kit/kernel" || die "cannot unpack the ELF kernel from $vmlinuz"
 else
   cp "$vmlinuz" "$tmp/kit/kernel"
 fi
 dpkg-deb -x "$bb" "$tmp/bb"
-cp "$tmp/bb/bin/busybox" "$tmp/kit/busybox"
+cp "$(find "$tmp/bb" -path "*/bin/busybox" -type f | head -n1)" "$tmp/kit/busybox"
 echo "$stamp" >"$tmp/kit/stamp"
 rm -rf "$KIT"
-mkdir -p "$(dirname "$KIT")"
 mv "$tmp/kit" "$KIT"
-say "kit ready in $KIT"
+say "kit ready in $KIT ($(wc -l <"$KIT/modules.order") modules)"
