@@ -2,8 +2,9 @@
 # board BOARD sets: ARCH (Debian's), META (kernel meta package), ABI (golden-file
 # variant), KERNELS (the generations it boots), QEMU (command without kernel, initrd
 # and append), CONSOLE, QEMU_PKG, MODULES (the ones to load; the kit adds what they
-# depend on), CARDS (the card numbers init waits for), CXX_BOARD (compiler of the
-# helper), KORVEL_DEFAULT.
+# depend on), CARDS (the card numbers init waits for), REAL (NUMBER=NAME of each
+# real card, described in e2e/cards/NAME.txt), CXX_BOARD (compiler of the helper),
+# KORVEL_DEFAULT.
 
 # The loopback driver makes card 0 as it comes and card 1 small, for our controls.
 ALOOP_ARGS="index=0,1 enable=1,1 pcm_substreams=8,1"
@@ -43,7 +44,7 @@ board() {
       QEMU="$QEMU -device qemu-xhci,id=xhci $(sound usb-audio bus=xhci.0,port=1)"
       QEMU="$QEMU $(sound usb-audio bus=xhci.0,port=2,multi=on)"
       MODULES="$MODULES xhci-pci snd-usb-audio"
-      CARDS="$CARDS 4 5"
+      CARDS="$CARDS 4 5" REAL="4=usb-stereo 5=usb-multi"
       CXX_BOARD=arm-linux-gnueabihf-g++ KORVEL_DEFAULT=build/armv7/korvel ;;
     arm64)
       # The same ARMv7 executables, through the kernel's 32-bit compat layer.
@@ -55,7 +56,7 @@ board() {
       QEMU="$QEMU -device ich9-intel-hda,id=hda1 $(sound hda-micro bus=hda1.0,cad=0)"
       QEMU="$QEMU $(sound hda-output bus=hda1.0,cad=1)"
       MODULES="$MODULES xhci-pci snd-usb-audio snd-hda-codec-generic snd-hda-intel"
-      CARDS="$CARDS 4 6 7"
+      CARDS="$CARDS 4 6 8" REAL="4=usb-stereo 6=hda-hp 8=hda-two-codecs"
       CXX_BOARD=arm-linux-gnueabihf-g++ KORVEL_DEFAULT=build/armv7/korvel ;;
     x86_64)
       # PVH boot of the uncompressed kernel: more than twice as fast under TCG.
@@ -69,7 +70,7 @@ board() {
       MODULES="$MODULES snd-dummy snd-seq-virmidi snd-virmidi"
       MODULES="$MODULES xhci-pci snd-usb-audio snd-hda-codec-generic snd-hda-intel"
       MODULES="$MODULES snd-intel8x0 snd-ens1370"
-      CARDS="$CARDS 2 3 4 6 8 9" ;;
+      CARDS="$CARDS 2 3 4 6 9 10" REAL="4=usb-stereo 6=hda-hp 9=ac97 10=es1370" ;;
     *)
       echo "e2e: unknown board '$1' (armv7, arm64 or x86_64)" >&2
       return 1 ;;
@@ -88,8 +89,8 @@ module_args() {
     snd-usb-audio) echo "index=4,5" ;;
     # The first controller's codec gets its line out declared a headphone and the
     # hint for an independent headphone (e2e/hda-hp.patch): an enumerated control.
-    snd-hda-intel) echo "index=6,7 patch=hda-hp.patch" ;;
-    snd-intel8x0) echo "index=8" ;;
-    snd-ens1370) echo "index=9" ;;
+    snd-hda-intel) echo "index=6,8 patch=hda-hp.patch" ;;
+    snd-intel8x0) echo "index=9" ;;
+    snd-ens1370) echo "index=10" ;;
   esac
 }

@@ -4,7 +4,8 @@
 //   ctl add CARD       add the controls of card.hpp to CARD and give them their values
 //   ctl save FILE      store the values of every readable, writable element
 //   ctl restore FILE   write the stored values back
-//   ctl info CARD      show each element's identity, type, access and range
+//   ctl info CARD      show each element's identity, type, access, range, value and
+//                      items: the card as the model test sets it up
 //
 // Built static for the board's ABI; the records come from the kernel's own header.
 #include <fcntl.h>
@@ -134,6 +135,36 @@ snd_ctl_elem_info infoOf(int fd, const snd_ctl_elem_id& id) {
   return info;
 }
 
+// One element's values, comma-separated: numbers, or bytes in hex.
+void showValues(int fd, const snd_ctl_elem_id& id, const snd_ctl_elem_info& info) {
+  snd_ctl_elem_value v;
+  memset(&v, 0, sizeof v);
+  v.id = id;
+  if (ioctl(fd, SNDRV_CTL_IOCTL_ELEM_READ, &v) < 0)
+    die("read", reinterpret_cast<const char*>(id.name));
+  unsigned n = info.type == SNDRV_CTL_ELEM_TYPE_IEC958 ? sizeof v.value.iec958.status : info.count;
+  for (unsigned i = 0; i < n; ++i) {
+    printf(i == 0 ? " values=" : ",");
+    switch (info.type) {
+      case SNDRV_CTL_ELEM_TYPE_ENUMERATED:
+        printf("%u", v.value.enumerated.item[i]);
+        break;
+      case SNDRV_CTL_ELEM_TYPE_BYTES:
+        printf("%02x", v.value.bytes.data[i]);
+        break;
+      case SNDRV_CTL_ELEM_TYPE_IEC958:
+        printf("%02x", v.value.iec958.status[i]);
+        break;
+      case SNDRV_CTL_ELEM_TYPE_INTEGER64:
+        printf("%lld", v.value.integer64.value[i]);
+        break;
+      default:
+        printf("%ld", v.value.integer.value[i]);
+    }
+  }
+}
+
+// A line per element, the name last; an enumerated one's items follow, a line each.
 void show(int card) {
   int fd = openCard(card, false);
   for (const snd_ctl_elem_id& id : listIds(fd)) {
@@ -144,9 +175,21 @@ void show(int card) {
     if (info.type == SNDRV_CTL_ELEM_TYPE_INTEGER)
       printf(" min=%ld max=%ld step=%ld", info.value.integer.min, info.value.integer.max,
              info.value.integer.step);
+    if (info.type == SNDRV_CTL_ELEM_TYPE_INTEGER64)
+      printf(" min=%lld max=%lld step=%lld", info.value.integer64.min, info.value.integer64.max,
+             info.value.integer64.step);
     if (info.type == SNDRV_CTL_ELEM_TYPE_ENUMERATED)
       printf(" items=%u", info.value.enumerated.items);
+    if (info.access & SNDRV_CTL_ELEM_ACCESS_READ) showValues(fd, id, info);
     printf(" name=%s\n", reinterpret_cast<const char*>(id.name));
+    for (unsigned i = 0;
+         info.type == SNDRV_CTL_ELEM_TYPE_ENUMERATED && i < info.value.enumerated.items; ++i) {
+      snd_ctl_elem_info item = info;
+      item.value.enumerated.item = i;
+      if (ioctl(fd, SNDRV_CTL_IOCTL_ELEM_INFO, &item) < 0)
+        die("item", reinterpret_cast<const char*>(id.name));
+      printf("item=%s\n", item.value.enumerated.name);
+    }
   }
   close(fd);
 }

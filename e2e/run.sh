@@ -1,23 +1,29 @@
 #!/bin/bash
-# The end-to-end suite on one board: every case of e2e/cases for the board runs in
-# one boot, and its stdout, stderr and exit status are compared byte for byte with
-# the golden files in e2e/golden.
+# The end-to-end suite on one board and kernel generation: every case of e2e/cases
+# for the board runs in one boot, and its stdout, stderr and exit status are compared
+# byte for byte with the golden files in e2e/golden. Each real card's description
+# from the helper is compared with e2e/cards as well, since the model test builds the
+# card from it.
 #
-#   e2e/run.sh BOARD [KORVEL]
+#   e2e/run.sh BOARD KERNEL [KORVEL]
 #
 # A case's golden files are NAME.out, NAME.err and NAME.status, or NAME.ABI.EXT
-# where the board's ABI (ilp32, lp64) changes the answer. E2E_BLESS=1 writes what
-# the board answered into the golden files instead of comparing.
+# where the board's ABI (ilp32, lp64) changes the answer; NAME.KERNEL.EXT or
+# NAME.KERNEL.ABI.EXT hold a generation's answer where it differs from 6.1's. A
+# card's is NAME.txt, or NAME.KERNEL.txt. E2E_BLESS=1 writes what the board
+# answered into the golden files instead of comparing: into the 6.1 files on 6.1,
+# and on another generation into its own variant where the answer differs.
 set -eu
 cd "$(dirname "$0")/.."
 . e2e/boards.sh
-BOARD=$1
+BOARD=$1 KERNEL=$2
 board "$BOARD"
-KORVEL=${2:-$KORVEL_DEFAULT}
-DIR=build/e2e/run/$BOARD
+suite_of "$KERNEL" >/dev/null
+KORVEL=${3:-$KORVEL_DEFAULT}
+DIR=build/e2e/run/$BOARD/$KERNEL
 GOLDEN=e2e/golden
 
-say() { echo "e2e[$BOARD]: $*"; }
+say() { echo "e2e[$BOARD $KERNEL]: $*"; }
 
 rm -rf "$DIR"
 mkdir -p "$DIR/got"
@@ -36,9 +42,12 @@ while read -r name boards words; do
     *) printf 't %s %s\n' "$name" "$words" ;;
   esac >>"$session"
 done <e2e/cases
-say "${#names[@]} cases, korvel from $KORVEL"
+for card in $REAL; do
+  printf 'tcard card.%s %s\n' "${card#*=}" "${card%%=*}" >>"$session"
+done
+say "${#names[@]} cases, $(echo $REAL | wc -w) real cards, korvel from $KORVEL"
 
-e2e/boot.sh "$BOARD" "$session" "$KORVEL" "$DIR"
+E2E_KERNEL=$KERNEL e2e/boot.sh "$BOARD" "$session" "$KORVEL" "$DIR"
 
 # Split the console into each case's hex, then back into bytes.
 awk -v dir="$DIR/got" '
@@ -54,32 +63,67 @@ for hex in "$DIR"/got/*.hex; do
   rm "$hex"
 done
 
-pass=0 fail=0
-for name in "${names[@]}"; do
-  bad=""
-  for ext in out err status; do
-    got=$DIR/got/$name.$ext
-    want=$GOLDEN/$name.$ABI.$ext
-    [ -f "$want" ] || want=$GOLDEN/$name.$ext
-    if [ "${E2E_BLESS:-}" = 1 ] && [ -f "$got" ]; then
-      cp "$got" "$want"
-    elif [ ! -f "$got" ]; then
-      bad="$bad $ext:missing"
-    elif [ ! -f "$want" ]; then
-      bad="$bad $ext:no-golden"
-    elif ! cmp -s "$want" "$got"; then
-      bad="$bad $ext"
-      # The first failures show their diff; a broken executable fails them all.
-      [ "$fail" -lt 8 ] &&
-        { diff -a -u --label "$want" --label "board $BOARD" "$want" "$got" | head -n 30 || true; }
-    fi
+# The file that holds the answer for this board and generation, of the variants
+# PREFIX.MIDDLE.SUFFIX with MIDDLE in the order given.
+pick() {
+  local prefix=$1 suffix=$2 m
+  shift 2
+  for m in "$@"; do
+    [ -f "$prefix${m:+.$m}.$suffix" ] && { echo "$prefix${m:+.$m}.$suffix"; return; }
   done
+  echo "$prefix.$suffix"
+}
+
+pass=0 fail=0
+# Compares what the board answered with its golden file, or blesses it; BAD
+# collects the failed extensions.
+check() {
+  local got=$1 prefix=$2 suffix=$3 ext=$4 base want
+  shift 4
+  base=$(pick "$prefix" "$suffix" "$@")
+  want=$base
+  [ "$KERNEL" = "$KERNEL_BASE" ] || want=$(pick "$prefix" "$suffix" "$KERNEL.$ABI" "$KERNEL" "$@")
+  if [ "${E2E_BLESS:-}" = 1 ] && [ -f "$got" ]; then
+    if [ "$want" != "$base" ] || [ "$KERNEL" = "$KERNEL_BASE" ]; then
+      cp "$got" "$want"
+    elif ! cmp -s "$got" "$base"; then
+      # A new variant of this generation, of this ABI where the answer is.
+      case $base in *".$ABI.$suffix") cp "$got" "$prefix.$KERNEL.$ABI.$suffix" ;;
+        *) cp "$got" "$prefix.$KERNEL.$suffix" ;; esac
+    fi
+  elif [ ! -f "$got" ]; then
+    bad="$bad $ext:missing"
+  elif [ ! -f "$want" ]; then
+    bad="$bad $ext:no-golden"
+  elif ! cmp -s "$want" "$got"; then
+    bad="$bad $ext"
+    # The first failures show their diff; a broken executable fails them all.
+    [ "$fail" -lt 8 ] &&
+      { diff -a -u --label "$want" --label "board $BOARD $KERNEL" "$want" "$got" | head -n 30 || true; }
+  fi
+}
+result() {
   if [ -z "$bad" ]; then
     pass=$((pass + 1))
   else
     fail=$((fail + 1))
-    say "FAIL $name:$bad"
+    say "FAIL $1:$bad"
   fi
+}
+for name in "${names[@]}"; do
+  bad=""
+  for ext in out err status; do
+    check "$DIR/got/$name.$ext" "$GOLDEN/$name" "$ext" "$ext" "$ABI" ""
+  done
+  result "$name"
+done
+for card in $REAL; do
+  name=${card#*=} bad=""
+  got=$DIR/got/card.$name
+  [ "$(cat "$got.status" 2>/dev/null)" = 0 ] && [ ! -s "$got.err" ] ||
+    bad=" helper:$(cat "$got.err" 2>/dev/null)"
+  check "$got.out" "e2e/cards/$name" txt description ""
+  result "card $name"
 done
 [ "$fail" = 0 ] || say "what the board answered: $DIR/got"
 say "suite: $pass passed, $fail failed"

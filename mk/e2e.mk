@@ -1,23 +1,30 @@
-# End-to-end suite on the emulated boards (e2e/).
-#   make e2e                       all three boards, in parallel as the cores allow
-#   make e2e BOARD=armv7           one board: armv7, arm64 or x86_64
-#   make e2e KORVEL=path           another ARMv7 executable, on both ARM boards
+# End-to-end suite on the emulated boards (e2e/), each on every kernel generation.
+#   make e2e                            every board and generation, in parallel as the cores allow
+#   make e2e BOARD=armv7                one board: armv7, arm64 or x86_64
+#   make e2e BOARD=armv7 KERNEL=5.10    one generation of it: 5.10, 6.1 or 6.12
+#   make e2e KERNEL=6.12                one generation of every board
+#   make e2e KORVEL=path                another ARMv7 executable, on both ARM boards
 #   make e2e BOARD=x86_64 KORVEL=path   another executable of that board's ABI
 E2E_BOARDS = armv7 arm64 x86_64
+E2E_KERNELS = $(shell . e2e/boards.sh && echo $$KERNELS_ALL)
 ifneq ($(BOARD),)
-E2E_RUN = $(BOARD)
+E2E_ON = $(BOARD)
 else ifneq ($(KORVEL),)
-E2E_RUN = armv7 arm64
+E2E_ON = armv7 arm64
 else
-E2E_RUN = $(E2E_BOARDS)
+E2E_ON = $(E2E_BOARDS)
 endif
-E2E_JOBS = $(shell n=$$(nproc); [ $$n -gt 3 ] && n=3; echo $$n)
+E2E_RUN = $(foreach b,$(E2E_ON),$(foreach k,$(or $(KERNEL),$(E2E_KERNELS)),e2e-$(b)-$(k)))
+# One emulated CPU per run.
+E2E_JOBS = $(shell nproc)
 
 TEST_STEPS += e2e
 
-.PHONY: e2e $(E2E_BOARDS:%=e2e-%)
+E2E_ALL = $(foreach b,$(E2E_BOARDS),$(foreach k,$(E2E_KERNELS),e2e-$(b)-$(k)))
+.PHONY: e2e $(E2E_ALL)
 e2e: all
-	@$(MAKE) --no-print-directory -j$(E2E_JOBS) -Otarget $(E2E_RUN:%=e2e-%)
+	@$(MAKE) --no-print-directory -j$(E2E_JOBS) -Otarget $(E2E_RUN)
 
-$(E2E_BOARDS:%=e2e-%): e2e-%:
-	@e2e/run.sh $* $(KORVEL)
+# e2e-BOARD-KERNEL: the board is all before the last dash.
+$(E2E_ALL):
+	@e2e/run.sh $(word 1,$(subst -, ,$(patsubst e2e-%,%,$@))) $(lastword $(subst -, ,$@)) $(KORVEL)
