@@ -9,6 +9,8 @@
 # The loopback driver makes card 0 as it comes and card 1 small, for our controls.
 ALOOP_ARGS="index=0,1 enable=1,1 pcm_substreams=8,1"
 
+BOARDS_ALL="armv7 arm64 x86_64"
+
 # Kernel generations, each the Debian release that ships it; 6.1 is the one the
 # plain golden files hold.
 KERNELS_ALL="5.10 6.1 6.12"

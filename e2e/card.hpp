@@ -75,6 +75,10 @@ inline constexpr LoopbackControl kLoopbackControls[] = {
     {"PCM Slave Channels", kInt, kReadOnly, 2},
 };
 // clang-format on
+// From 6.12 each substream ends with a read-only enumerated control as well.
+inline constexpr LoopbackControl kLoopbackAccessMode = {"PCM Slave Access Mode", kEnum, kReadOnly,
+                                                        0};
+inline constexpr const char* kLoopbackAccessItems[] = {"Interleaved", "Non-interleaved"};
 inline constexpr int kLoopbackDevices = 2;
 inline constexpr int kLoopbackSubstreams[] = {8, 1};  // card 0, card 1
 

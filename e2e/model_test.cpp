@@ -1,14 +1,20 @@
 // The model of the control device kept honest: every case of the end-to-end table
-// runs against the model set up with the boards' cards, and must answer byte for byte
-// as the kernel did, that is, as the golden files of this build's ABI say.
+// runs against the model set up with the boards' cards on each kernel generation that
+// a board of this build's ABI boots, and must answer byte for byte as that kernel did,
+// that is, as the golden files of this ABI and generation say. The real cards come
+// from their descriptions in e2e/cards, which the boards check against the kernel;
+// the rules of their drivers' controls are set here.
 #include "model.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,71 +26,127 @@ namespace {
 using namespace korvel;
 using namespace korvel::test;
 
+const std::string kBaseKernel = "6.1";
+const std::string kAbi = sizeof(long) == 4 ? "ilp32" : "lp64";
+
 struct Case {
   std::string name;
+  std::string kernel;
   bool fullStdout;  // korvel's standard output on a full device
   std::vector<std::string> words;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name << " on " << c.kernel; }
 
 std::string slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The cases of all boards, from the table as the shell reads it (e2e/words.sh).
-std::vector<Case> boardCases() {
-  std::istringstream table(slurp(CASE_WORDS));
-  auto field = [&table] {
-    std::string s;
-    std::getline(table, s, '\0');
-    return s;
-  };
-  std::vector<Case> cases;
-  for (std::string name = field(); !name.empty(); name = field()) {
-    field();  // the boards: the model has every board's cards
-    Case c{name, field() == "/dev/full", {}};
-    for (int n = std::stoi(field()); n > 0; --n) c.words.push_back(field());
-    cases.push_back(c);
-  }
-  return cases;
+std::vector<std::string> split(const std::string& s) {
+  std::istringstream in(s);
+  return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
 }
 
-Outcome golden(const std::string& name) {
-  const std::string abi = sizeof(long) == 4 ? "ilp32" : "lp64";
-  auto file = [&](const char* ext) {
-    std::string abiFile = std::string(E2E_DIR) + "/golden/" + name + "." + abi + "." + ext;
-    if (std::ifstream(abiFile)) return slurp(abiFile);
-    return slurp(std::string(E2E_DIR) + "/golden/" + name + "." + ext);
-  };
+struct Board {
+  std::string abi;
+  std::vector<std::string> kernels;
+};
+
+// The table as the shell reads it (e2e/words.sh), as read once.
+struct Table {
+  std::map<std::string, Board> boards;
+  std::map<int, std::string> realCards;  // by card number, on any board
+  std::vector<Case> cases;               // a case for each generation it runs on
+};
+
+const Table& table() {
+  static const Table t = [] {
+    Table t;
+    std::istringstream in(slurp(CASE_WORDS));
+    auto field = [&in] {
+      std::string s;
+      std::getline(in, s, '\0');
+      return s;
+    };
+    for (int n = std::stoi(field()); n > 0; --n) {
+      std::string name = field();
+      Board& b = t.boards[name];
+      b.abi = field();
+      b.kernels = split(field());
+      for (const std::string& card : split(field()))
+        t.realCards[std::stoi(card)] = card.substr(card.find('=') + 1);
+    }
+    for (std::string name = field(); !name.empty(); name = field()) {
+      std::string boards = field();
+      bool full = field() == "/dev/full";
+      std::vector<std::string> words;
+      for (int n = std::stoi(field()); n > 0; --n) words.push_back(field());
+      // The generations that the case's boards of this ABI boot.
+      std::set<std::string> kernels;
+      for (const auto& [board, b] : t.boards)
+        if (b.abi == kAbi &&
+            (boards == "all" || ("," + boards + ",").find("," + board + ",") != std::string::npos))
+          kernels.insert(b.kernels.begin(), b.kernels.end());
+      for (const std::string& k : kernels) t.cases.push_back({name, k, full, words});
+    }
+    return t;
+  }();
+  return t;
+}
+
+// The first of a file's variants that exists: the generation's, then the ABI's, then
+// the plain one, as e2e/run.sh picks them.
+std::string pick(const std::string& prefix, const std::string& ext, const std::string& kernel) {
+  std::vector<std::string> middles;
+  if (kernel != kBaseKernel) middles = {kernel + "." + kAbi + ".", kernel + "."};
+  middles.insert(middles.end(), {kAbi + ".", ""});
+  for (const std::string& m : middles)
+    if (std::ifstream(prefix + "." + m + ext)) return prefix + "." + m + ext;
+  return prefix + "." + ext;
+}
+
+Outcome golden(const Case& c) {
+  const std::string prefix = std::string(E2E_DIR) + "/golden/" + c.name;
+  auto file = [&](const char* ext) { return slurp(pick(prefix, ext, c.kernel)); };
   return {std::stoi(file("status")), file("out"), file("err")};
 }
 
-void addLoopback(ModelCard& card, int substreams) {
+void addLoopback(ModelCard& card, int substreams, const std::string& kernel) {
+  std::vector<e2e::LoopbackControl> controls(std::begin(e2e::kLoopbackControls),
+                                             std::end(e2e::kLoopbackControls));
+  if (kernel == "6.12") controls.push_back(e2e::kLoopbackAccessMode);
   for (int device = 0; device < e2e::kLoopbackDevices; ++device)
     for (int sub = 0; sub < substreams; ++sub)
-      for (const e2e::LoopbackControl& c : e2e::kLoopbackControls) {
+      for (const e2e::LoopbackControl& c : controls) {
         ModelElement& e = card.add(c.type, c.name, 1);
         e.id.Iface = 3;  // PCM
         e.id.Device = device;
         e.id.Subdevice = sub;
         e.readable = c.access & e2e::kReadOnly;
         e.writable = c.access & e2e::kWriteOnly;
-        e.values.integer[0] = c.value;
+        if (c.type == e2e::kEnum) {
+          e.items.assign(std::begin(e2e::kLoopbackAccessItems),
+                         std::end(e2e::kLoopbackAccessItems));
+          e.values.enumerated[0] = static_cast<std::uint32_t>(c.value);
+        } else {
+          e.values.integer[0] = c.value;
+        }
         if (std::strcmp(c.name, "PCM Rate Shift 100000") == 0) {
           e.range = {80000, 120000};
-          e.clamps = true;
+          e.outOfRange = ModelElement::OutOfRange::kClamp;
         }
       }
 }
 
-void addTestControls(ModelCard& card) {
+// Before 6.1 the kernel stores any value written to a user-defined control.
+void addTestControls(ModelCard& card, const std::string& kernel) {
   for (const e2e::Control& c : e2e::kControls) {
     ModelElement& e = card.add(c.type, c.name, c.count);
     e.id.Index = c.index;
     e.readable = c.access & e2e::kReadOnly;
     e.writable = c.access & e2e::kWriteOnly;
+    if (kernel == "5.10") e.outOfRange = ModelElement::OutOfRange::kStore;
     for (const char* item = c.items; item && *item; item += std::strlen(item) + 1)
       e.items.emplace_back(item);
     for (unsigned i = 0; i < c.count && i < 4; ++i) {
@@ -113,10 +175,84 @@ void addDummy(ModelCard& card) {
   for (const char* source : e2e::kDummySources) {
     ModelElement& volume = card.integer(std::string(source) + " Volume", {0, 0});
     volume.range = {e2e::kDummyVolumeMin, e2e::kDummyVolumeMax};
-    volume.clamps = true;
+    volume.outOfRange = ModelElement::OutOfRange::kClamp;
     card.boolean(std::string(source) + " Capture Switch", {0, 0});
   }
   card.enumerated("External I/O Box", {"None", "CD Player"}, {1});
+}
+
+// How each real card's driver takes a value out of range, by generation: a volume, an
+// item. USB audio clamps before 6.1 and refuses from then on; HDA refuses from 6.12.
+struct DriverRule {
+  const char* cardPrefix;
+  const char* kernel;  // nullptr: every generation
+  ModelElement::Width width;
+  ModelElement::OutOfRange integer, item;
+};
+using Out = ModelElement::OutOfRange;
+using Width = ModelElement::Width;
+// clang-format off
+const DriverRule kDriverRules[] = {
+    {"usb-", "5.10", Width::kInt32, Out::kClamp, Out::kRefuse},
+    {"usb-", nullptr, Width::kInt32, Out::kRefuse, Out::kRefuse},
+    {"hda-", "6.12", Width::kUint32, Out::kRefuse, Out::kMask},
+    {"hda-", nullptr, Width::kUint32, Out::kClamp, Out::kMask},
+    {"ac97", nullptr, Width::kLong, Out::kMask, Out::kRefuse},
+    {"es1370", nullptr, Width::kLong, Out::kMask, Out::kRefuse},
+};
+// clang-format on
+
+const DriverRule& ruleOf(const std::string& card, const std::string& kernel) {
+  for (const DriverRule& r : kDriverRules)
+    if (card.rfind(r.cardPrefix, 0) == 0 && (!r.kernel || kernel == r.kernel)) return r;
+  ADD_FAILURE() << "no rule for the card " << card;
+  return kDriverRules[0];
+}
+
+// A real card from its description: a line per element, "key=value" fields with the
+// name last, and after an enumerated element a line "item=NAME" per item.
+void addReal(ModelCard& card, const std::string& name, const std::string& kernel) {
+  const std::string path = pick(std::string(E2E_DIR) + "/cards/" + name, "txt", kernel);
+  std::ifstream in(path);
+  ASSERT_TRUE(in) << "no description " << path;
+  const DriverRule& rule = ruleOf(name, kernel);
+  ModelElement* last = nullptr;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("item=", 0) == 0) {
+      ASSERT_NE(last, nullptr) << path;
+      last->items.push_back(line.substr(5));
+      continue;
+    }
+    const std::size_t at = line.find(" name=");
+    ASSERT_NE(at, std::string::npos) << path << ": " << line;
+    std::map<std::string, std::string> f;
+    for (const std::string& kv : split(line.substr(0, at)))
+      f[kv.substr(0, kv.find('='))] = kv.substr(kv.find('=') + 1);
+    const auto type = static_cast<std::uint32_t>(std::stoul(f["type"]));
+    ModelElement& e = card.add(type, line.substr(at + 6), std::stoul(f["count"]));
+    e.id.Numid = std::stoul(f["numid"]);
+    e.id.Iface = std::stoul(f["iface"]);
+    e.id.Device = std::stoul(f["device"]);
+    e.id.Subdevice = std::stoul(f["subdevice"]);
+    e.id.Index = std::stoul(f["index"]);
+    const unsigned long access = std::stoul(f["access"], nullptr, 16);
+    e.readable = access & e2e::kReadOnly;
+    e.writable = access & e2e::kWriteOnly;
+    if (type == e2e::kInt) e.range = {std::stol(f["min"]), std::stol(f["max"])};
+    e.width = rule.width;
+    e.outOfRange = type == e2e::kEnum ? rule.item : rule.integer;
+    std::istringstream values(f["values"]);
+    std::size_t i = 0;
+    for (std::string v; std::getline(values, v, ',') && i < 128; ++i) {
+      if (type == e2e::kEnum)
+        e.values.enumerated[i] = static_cast<std::uint32_t>(std::stoul(v));
+      else if (type == e2e::kBool || type == e2e::kInt)
+        e.values.integer[i] = std::stol(v);
+      else
+        ADD_FAILURE() << path << ": no values of type " << type;
+    }
+    last = &e;
+  }
 }
 
 class ModelAsKernel : public testing::TestWithParam<Case> {};
@@ -124,20 +260,21 @@ class ModelAsKernel : public testing::TestWithParam<Case> {};
 TEST_P(ModelAsKernel, AnswersAsTheBoardsDid) {
   const Case& c = GetParam();
   Model model;
-  addLoopback(model.card(0), e2e::kLoopbackSubstreams[0]);
-  addLoopback(model.card(1), e2e::kLoopbackSubstreams[1]);
-  addTestControls(model.card(1));
+  addLoopback(model.card(0), e2e::kLoopbackSubstreams[0], c.kernel);
+  addLoopback(model.card(1), e2e::kLoopbackSubstreams[1], c.kernel);
+  addTestControls(model.card(1), c.kernel);
   addDummy(model.card(2));
   model.card(3);
+  for (const auto& [number, name] : table().realCards) addReal(model.card(number), name, c.kernel);
   if (c.fullStdout) model.stdoutError = ENOSPC;
-  EXPECT_EQ(runKorvel(model, c.words), golden(c.name)) << "case " << c.name;
+  EXPECT_EQ(runKorvel(model, c.words), golden(c)) << "case " << c.name << " on " << c.kernel;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ModelAsKernel, testing::ValuesIn(boardCases()),
+INSTANTIATE_TEST_SUITE_P(Cases, ModelAsKernel, testing::ValuesIn(table().cases),
                          [](const testing::TestParamInfo<Case>& info) {
-                           std::string name = info.param.name;
+                           std::string name = info.param.name + "_" + info.param.kernel;
                            for (char& ch : name)
-                             if (ch == '-') ch = '_';
+                             if (ch == '-' || ch == '.') ch = '_';
                            return name;
                          });
 

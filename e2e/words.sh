@@ -1,10 +1,18 @@
 #!/bin/bash
-# Prints the case table with each case's words as the shell reads them, for the model
-# test: per case its name, its boards, where korvel's standard output goes (- or
-# /dev/full), the number of words and the words, each of them ending in NUL.
+# Prints the boards and the case table with each case's words as the shell reads them,
+# for the model test, every field ending in NUL. First the number of boards, and per
+# board its name, ABI, kernel generations and real cards (NUMBER=NAME, space-separated);
+# then per case its name, its boards, where korvel's standard output goes (- or
+# /dev/full), the number of words and the words.
 #
 #   e2e/words.sh CASES >OUT
 set -eu
+. "$(dirname "$0")/boards.sh"
+printf '%d\0' $(echo $BOARDS_ALL | wc -w)
+for b in $BOARDS_ALL; do
+  board "$b"
+  printf '%s\0' "$b" "$ABI" "$KERNELS" "$REAL"
+done
 while read -r name boards words; do
   case $name in '' | '#'*) continue ;; esac
   to=-

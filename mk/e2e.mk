@@ -5,7 +5,7 @@
 #   make e2e KERNEL=6.12                one generation of every board
 #   make e2e KORVEL=path                another ARMv7 executable, on both ARM boards
 #   make e2e BOARD=x86_64 KORVEL=path   another executable of that board's ABI
-E2E_BOARDS = armv7 arm64 x86_64
+E2E_BOARDS = $(shell . e2e/boards.sh && echo $$BOARDS_ALL)
 E2E_KERNELS = $(shell . e2e/boards.sh && echo $$KERNELS_ALL)
 ifneq ($(BOARD),)
 E2E_ON = $(BOARD)

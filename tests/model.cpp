@@ -180,24 +180,72 @@ int Model::read(ModelCard& card, elemValue& value) {
   return 0;
 }
 
+namespace {
+
+// An integer as the driver takes it; nothing when it refuses the value.
+std::optional<long> integerTaken(const ModelElement& e, long v) {
+  using Out = ModelElement::OutOfRange;
+  std::int64_t taken = v;
+  if (e.width == ModelElement::Width::kInt32) taken = static_cast<std::int32_t>(v);
+  if (e.width == ModelElement::Width::kUint32) taken = static_cast<std::uint32_t>(v);
+  if (!e.range || (taken >= e.range->first && taken <= e.range->second))
+    return static_cast<long>(taken);
+  switch (e.outOfRange) {
+    case Out::kRefuse:
+      return std::nullopt;
+    case Out::kClamp:
+      return static_cast<long>(std::clamp<std::int64_t>(taken, e.range->first, e.range->second));
+    case Out::kMask:
+      return static_cast<long>(taken & e.range->second);
+    case Out::kStore:
+      break;
+  }
+  return static_cast<long>(taken);
+}
+
+// An item as the driver takes it; nothing when it refuses it.
+std::optional<std::uint32_t> itemTaken(const ModelElement& e, std::uint32_t item) {
+  using Out = ModelElement::OutOfRange;
+  if (item < e.items.size()) return item;
+  if (e.items.empty()) return std::nullopt;
+  switch (e.outOfRange) {
+    case Out::kRefuse:
+      return std::nullopt;
+    case Out::kClamp:
+      return static_cast<std::uint32_t>(e.items.size() - 1);
+    case Out::kMask: {
+      std::uint32_t mask = 0;
+      while (mask < e.items.size() - 1) mask = mask << 1 | 1;
+      return item & mask;
+    }
+    case Out::kStore:
+      break;
+  }
+  return item;
+}
+
+}  // namespace
+
 int Model::writeValue(ModelCard& card, elemValue& value) {
   ModelElement* e = find(card, value.id);
   if (!e) return -ENOENT;
   if (!e->writable) return -EPERM;
   if (e->writeError) return -e->writeError;
-  if (e->type == SNDRV_CTL_ELEM_TYPE_ENUMERATED)
-    for (std::uint32_t i = 0; i < e->count && i < 128; ++i)
-      if (value.value.enumerated[i] >= e->items.size()) return -EINVAL;
-  const bool ranged = e->type == SNDRV_CTL_ELEM_TYPE_INTEGER && e->range;
-  if (ranged && !e->clamps)
-    for (std::uint32_t i = 0; i < e->count && i < 128; ++i)
-      if (value.value.integer[i] < e->range->first || value.value.integer[i] > e->range->second)
-        return -EINVAL;
+  const std::uint32_t slots = std::min<std::uint32_t>(e->count, 128);
+  decltype(elemValue::value) taken = value.value;
+  for (std::uint32_t i = 0; i < slots; ++i) {
+    if (e->type == SNDRV_CTL_ELEM_TYPE_ENUMERATED) {
+      auto item = itemTaken(*e, value.value.enumerated[i]);
+      if (!item) return -EINVAL;
+      taken.enumerated[i] = *item;
+    } else if (e->type == SNDRV_CTL_ELEM_TYPE_INTEGER) {
+      auto v = integerTaken(*e, value.value.integer[i]);
+      if (!v) return -EINVAL;
+      taken.integer[i] = *v;
+    }
+  }
   sent.push_back(value);
-  std::memcpy(&e->values, &value.value, valueBytes(*e));
-  if (ranged && e->clamps)
-    for (std::uint32_t i = 0; i < e->count && i < 128; ++i)
-      e->values.integer[i] = std::clamp(e->values.integer[i], e->range->first, e->range->second);
+  std::memcpy(&e->values, &taken, valueBytes(*e));
   return 0;
 }
 

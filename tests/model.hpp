@@ -25,11 +25,16 @@ struct ModelElement {
   bool writable = true;
   std::vector<std::string> items;  // enumerated only
   decltype(elemValue::value) values{};
-  // INTEGER: the range the kernel holds written values to. A user-defined control
-  // refuses a value outside it with EINVAL; a driver's control may clamp it instead,
-  // as the loopback and dummy drivers do.
+  // INTEGER: the range the kernel holds written values to.
   std::optional<std::pair<long, long>> range;
-  bool clamps = false;
+  // What a written value outside the range, or an item past the last, comes to: it
+  // is refused with EINVAL (user-defined controls from 6.1), clamped (the loopback
+  // and dummy drivers), cut to the range's bits (AC'97 volumes, HDA's Independent
+  // HP), or stored as it is (user-defined controls before 6.1).
+  enum class OutOfRange { kRefuse, kClamp, kMask, kStore } outOfRange = OutOfRange::kRefuse;
+  // The width in which the driver takes an integer before that: USB audio as an int,
+  // HDA as an unsigned int, so that -1 is past the maximum.
+  enum class Width { kLong, kInt32, kUint32 } width = Width::kLong;
 
   // Error numbers answered instead of a result; 0 for none.
   int infoError = 0;
