@@ -101,8 +101,11 @@ std::string pick(const std::string& prefix, const std::string& ext, const std::s
   std::vector<std::string> middles;
   if (kernel != kBaseKernel) middles = {kernel + "." + kAbi + ".", kernel + "."};
   middles.insert(middles.end(), {kAbi + ".", ""});
-  for (const std::string& m : middles)
-    if (std::ifstream(prefix + "." + m + ext)) return prefix + "." + m + ext;
+  for (const std::string& m : middles) {
+    std::string path = prefix;
+    path.append(".").append(m).append(ext);
+    if (std::ifstream(path)) return path;
+  }
   return prefix + "." + ext;
 }
 

@@ -98,8 +98,9 @@ check() {
   elif ! cmp -s "$want" "$got"; then
     bad="$bad $ext"
     # The first failures show their diff; a broken executable fails them all.
-    [ "$fail" -lt 8 ] &&
-      { diff -a -u --label "$want" --label "board $BOARD $KERNEL" "$want" "$got" | head -n 30 || true; }
+    if [ "$fail" -lt 8 ]; then
+      diff -a -u --label "$want" --label "board $BOARD $KERNEL" "$want" "$got" | head -n 30 || true
+    fi
   fi
 }
 result() {
