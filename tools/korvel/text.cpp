@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <iterator>
 
 namespace korvel {
@@ -22,16 +23,21 @@ constexpr const char* kErrnoTexts[] = {
 };
 
 char32_t fold(char32_t c) {
+  if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
   auto it = std::lower_bound(std::begin(kFolds), std::end(kFolds), c,
                              [](const Fold& f, char32_t key) { return f.from < key; });
   return it != std::end(kFolds) && it->from == c ? it->to : c;
 }
 
-void appendDecimal(std::string& out, std::uint64_t magnitude, bool negative) {
-  char digits[24];
-  auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
-  if (negative) out += '-';
-  out.append(digits, end);
+// The length of the run of ASCII bytes that text starts with, a word at a time.
+std::size_t asciiPrefix(std::string_view text) {
+  std::size_t i = 0;
+  for (std::uint64_t word; i + sizeof word <= text.size(); i += sizeof word) {
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if (word & 0x8080808080808080u) break;
+  }
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
 }
 
 template <class T>
@@ -52,68 +58,67 @@ std::optional<T> readDecimal(std::string_view text, bool signAllowed) {
 
 }  // namespace
 
-std::string format(std::string_view directives, std::initializer_list<Arg> args) {
-  std::string out;
+void appendFormat(Buffer& out, std::string_view directives, std::initializer_list<Arg> args) {
   const Arg* arg = args.begin();
-  for (std::size_t i = 0; i < directives.size(); ++i) {
-    char c = directives[i];
-    if (c != '%' || i + 1 == directives.size()) {
-      out += c;
-      continue;
+  const char* p = directives.data();
+  const char* const end = p + directives.size();
+  while (p != end) {
+    const char* percent = static_cast<const char*>(std::memchr(p, '%', end - p));
+    if (!percent) percent = end;
+    out.append({p, static_cast<std::size_t>(percent - p)});
+    if (percent == end) return;
+    p = percent + 1;
+    if (p == end) {
+      out.append(1, '%');
+      return;
     }
     bool left = false, zero = false;
+    for (; p != end && (*p == '-' || *p == '0'); ++p) (*p == '-' ? left : zero) = true;
     std::size_t width = 0;
-    for (++i; i < directives.size(); ++i) {
-      if (directives[i] == '-')
-        left = true;
-      else if (directives[i] == '0' && width == 0)
-        zero = true;
-      else
-        break;
-    }
-    for (; i < directives.size() && directives[i] >= '0' && directives[i] <= '9'; ++i)
-      width = width * 10 + static_cast<std::size_t>(directives[i] - '0');
-    char conversion = i < directives.size() ? directives[i] : '%';
+    for (; p != end && *p >= '0' && *p <= '9'; ++p)
+      width = width * 10 + static_cast<std::size_t>(*p - '0');
+    char conversion = p != end ? *p++ : '%';
     if (conversion == '%' || arg == args.end()) {
-      out += '%';
+      out.append(1, '%');
       continue;
     }
-    std::string field;
-    switch (conversion) {
-      case 'd':
-        if (arg->kind_ == Arg::Kind::Signed)
-          appendDecimal(field,
-                        arg->signed_ < 0 ? 0 - static_cast<std::uint64_t>(arg->signed_)
-                                         : static_cast<std::uint64_t>(arg->signed_),
-                        arg->signed_ < 0);
-        else if (arg->kind_ == Arg::Kind::Unsigned)
-          appendDecimal(field, arg->unsigned_, false);
-        break;
-      case 'x': {
-        std::uint64_t number = arg->kind_ == Arg::Kind::Signed
-                                   ? static_cast<std::uint64_t>(arg->signed_)
-                                   : arg->unsigned_;
-        char digits[20];
-        auto end = std::to_chars(digits, digits + sizeof digits, number, 16).ptr;
-        field.assign(digits, end);
-        break;
+    char digits[24];
+    std::string_view field;
+    bool ascii = true;
+    if (conversion == 'd' || conversion == 'x') {
+      std::uint64_t magnitude = arg->unsigned_;
+      char* first = digits + 1;  // room for a sign
+      if (arg->kind_ == Arg::Kind::Signed) {
+        magnitude = static_cast<std::uint64_t>(arg->signed_);
+        if (conversion == 'd' && arg->signed_ < 0) magnitude = 0 - magnitude;
       }
-      default:  // s, v
-        field = arg->text_;
-        break;
+      char* last =
+          std::to_chars(first, std::end(digits), magnitude, conversion == 'd' ? 10 : 16).ptr;
+      if (conversion == 'd' && arg->kind_ == Arg::Kind::Signed && arg->signed_ < 0) *--first = '-';
+      if (arg->kind_ != Arg::Kind::Text) field = {first, static_cast<std::size_t>(last - first)};
+    } else {  // s, v
+      field = arg->text_;
+      ascii = false;
     }
     ++arg;
-    std::size_t length = codePointCount(field);
+    std::size_t length = width == 0 ? 0 : ascii ? field.size() : codePointCount(field);
     std::size_t fill = width > length ? width - length : 0;
-    if (left) {
-      out += field;
-      out.append(fill, ' ');
-    } else {
-      out.append(fill, zero ? '0' : ' ');
-      out += field;
-    }
+    if (!left) out.append(fill, zero ? '0' : ' ');
+    out.append(field);
+    if (left) out.append(fill, ' ');
   }
+}
+
+Buffer format(std::string_view directives, std::initializer_list<Arg> args) {
+  Buffer out;
+  appendFormat(out, directives, args);
   return out;
+}
+
+void appendDecimal(Buffer& out, std::int64_t number) {
+  char digits[24];
+  out.append({digits, static_cast<std::size_t>(std::to_chars(digits, std::end(digits), number).ptr -
+                                               digits)});
 }
 
 Error wrapped(std::string_view directives, const Error& error) {
@@ -145,8 +150,14 @@ Decoded decodeUtf8(std::string_view text) {
 
 std::size_t codePointCount(std::string_view text) {
   std::size_t count = 0;
-  for (; !text.empty(); ++count) text.remove_prefix(decodeUtf8(text).length);
-  return count;
+  for (;;) {
+    std::size_t ascii = asciiPrefix(text);
+    count += ascii;
+    text.remove_prefix(ascii);
+    if (text.empty()) return count;
+    text.remove_prefix(decodeUtf8(text).length);
+    ++count;
+  }
 }
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
@@ -169,9 +180,9 @@ std::optional<std::int64_t> readSigned64(std::string_view text) {
   return readDecimal<std::int64_t>(text, true);
 }
 
-std::string errnoText(int number) {
+Buffer errnoText(int number) {
   if (number >= 1 && number <= static_cast<int>(std::size(kErrnoTexts)) && *kErrnoTexts[number - 1])
-    return kErrnoTexts[number - 1];
+    return Buffer(kErrnoTexts[number - 1]);
   return format("errno %d", {number});
 }
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
-#include <string>
 #include <string_view>
 
+#include "buffer.hpp"
 #include "result.hpp"
 
 namespace korvel {
@@ -20,23 +20,29 @@ class Arg {
   Arg(T number) : kind_(Kind::Signed), signed_(number) {}
   template <std::unsigned_integral T>
   Arg(T number) : kind_(Kind::Unsigned), unsigned_(number) {}
-  Arg(std::string_view text) : kind_(Kind::Text), text_(text) {}
-  Arg(const std::string& text) : kind_(Kind::Text), text_(text) {}
-  Arg(const char* text) : kind_(Kind::Text), text_(text) {}
+  template <class T>
+  requires std::convertible_to<const T&, std::string_view> Arg(const T& text)
+      : kind_(Kind::Text), text_(text) {}
   Arg(const Error& error) : kind_(Kind::Text), text_(error.text) {}
 
  private:
-  friend std::string format(std::string_view, std::initializer_list<Arg>);
+  friend void appendFormat(Buffer&, std::string_view, std::initializer_list<Arg>);
   enum class Kind { Signed, Unsigned, Text } kind_;
   std::int64_t signed_ = 0;
   std::uint64_t unsigned_ = 0;
   std::string_view text_;
 };
 
-// Formats the directives %d, %x, %s and %v (an error's text), each with an optional
-// "-" (left-align), "0" (zero fill) and width. Widths count code points, and a longer
-// value is never cut.
-std::string format(std::string_view directives, std::initializer_list<Arg> args);
+// Appends the directives to out, with %d, %x, %s and %v (an error's text), each with
+// an optional "-" (left-align), "0" (zero fill) and width, filled from args. Widths
+// count code points, and a longer value is never cut.
+void appendFormat(Buffer& out, std::string_view directives, std::initializer_list<Arg> args);
+
+// The same into a buffer of its own.
+Buffer format(std::string_view directives, std::initializer_list<Arg> args);
+
+// Appends a number in decimal, as %d does.
+void appendDecimal(Buffer& out, std::int64_t number);
 
 // The error with its text put into directives' one %v ("ELEM_LIST ids: %v"), its
 // number kept.
@@ -63,6 +69,6 @@ std::optional<std::int32_t> readSigned32(std::string_view text);
 std::optional<std::int64_t> readSigned64(std::string_view text);
 
 // The description of an error number, or "errno N" where it has none.
-std::string errnoText(int number);
+Buffer errnoText(int number);
 
 }  // namespace korvel
