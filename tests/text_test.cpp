@@ -123,6 +123,13 @@ TEST(CaseFolding, SimpleFoldingOverUtf8) {
       {"\xff", "\xef\xbf\xbd", true},
       {"a\xff", "A", false},
       {"\xd0\x93\xd1\x80\xd0\xbe\xd0\xbc", "\xd0\xb3\xd0\xa0\xd0\x9e\xd0\x9c", true},  // Гром
+      // The table holds runs; every other code point of Latin Extended-A folds.
+      {"\xc4\x80", "\xc4\x81", true},                  // Ā, ā: a run's first
+      {"\xc4\xae", "\xc4\xaf", true},                  // Į, į: its last
+      {"\xc4\x81", "\xc4\x82", false},                 // ā, Ă: between its members
+      {"\xc4\xb1", "I", false},                        // dotless ı: no fold, past the run
+      {"\xea\xad\xb0", "\xe1\x8e\xa0", true},          // Cherokee ꭰ to Ꭰ, far below
+      {"\xf0\x9e\xa4\x80", "\xf0\x9e\xa4\xa2", true},  // Adlam, the last run
   };
   for (const Case& c : cases) {
     EXPECT_EQ(equalIgnoringCase(c.a, c.b), c.equal) << c.a << " ~ " << c.b;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -19,11 +20,28 @@ class Buffer {
     swap(other);
     return *this;
   }
-  ~Buffer() { std::free(data_); }
+  ~Buffer() {
+    if (data_) std::free(data_);
+  }
 
-  void append(std::string_view text);
-  void append(std::size_t count, char c);
+  void append(std::string_view text) {
+    if (text.empty() || (capacity_ - size_ < text.size() && !reserve(text.size()))) return;
+    std::memcpy(data_ + size_, text.data(), text.size());
+    size_ += text.size();
+  }
+  void append(std::size_t count, char c) {
+    if (count == 0 || (capacity_ - size_ < count && !reserve(count))) return;
+    std::memset(data_ + size_, c, count);
+    size_ += count;
+  }
   void clear() { size_ = 0, failed_ = false; }
+
+  // Room for at most extra more bytes at the end, nullptr when memory ran out. What
+  // is written there up to end is kept by keep(end).
+  char* room(std::size_t extra) {
+    return capacity_ - size_ >= extra || reserve(extra) ? data_ + size_ : nullptr;
+  }
+  void keep(const char* end) { size_ = static_cast<std::size_t>(end - data_); }
 
   std::string_view view() const { return {data_, size_}; }
   operator std::string_view() const { return view(); }
@@ -37,7 +55,7 @@ class Buffer {
     std::swap(capacity_, other.capacity_);
     std::swap(failed_, other.failed_);
   }
-  // Room for extra more bytes; false when memory ran out.
+  // Grows to hold extra more bytes; false when memory ran out.
   bool reserve(std::size_t extra);
 
   char* data_ = nullptr;

@@ -126,7 +126,7 @@ void Console::err(std::string_view text) { writeAll(system_, kStderr, text); }
 Result<void> listControls(const Device& device, Console& console) {
   auto count = getElemCount(device);
   if (!count) return wrapped(msg::kListCount, count.error());
-  if (*count == 0) return console.out(msg::kNoControls);
+  if (*count == 0) return console.out(msg::kNoControls.text());
   auto ids = getElemIDs(device, *count);
   if (!ids) return wrapped(msg::kListIds, ids.error());
   if (auto r = console.out(format(msg::kControlCount, {ids->size()})); !r) return r;

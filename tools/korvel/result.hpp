@@ -17,7 +17,8 @@ struct Error {
   static Error fromErrno(int number);
 };
 
-// A value or the error that prevented it, shaped like std::expected.
+// A value or the error that prevented it, shaped like std::expected. Success costs
+// no error at all.
 template <class T>
 class [[nodiscard]] Result {
  public:
@@ -29,25 +30,25 @@ class [[nodiscard]] Result {
   const T& operator*() const { return *value_; }
   T* operator->() { return &*value_; }
   const T* operator->() const { return &*value_; }
-  const Error& error() const { return error_; }
+  const Error& error() const { return *error_; }
 
  private:
   std::optional<T> value_;
-  Error error_;
+  std::optional<Error> error_;
 };
 
 template <>
 class [[nodiscard]] Result<void> {
  public:
-  Result() = default;
-  Result(Error error) : error_(std::move(error)), failed_(true) {}
+  // Not defaulted: a defaulted one would zero the whole object on every success.
+  Result() : error_(std::nullopt) {}
+  Result(Error error) : error_(std::move(error)) {}
 
-  explicit operator bool() const { return !failed_; }
-  const Error& error() const { return error_; }
+  explicit operator bool() const { return !error_; }
+  const Error& error() const { return *error_; }
 
  private:
-  Error error_;
-  bool failed_ = false;
+  std::optional<Error> error_;
 };
 
 }  // namespace korvel

@@ -48,7 +48,7 @@ void formatValue(Buffer& out, const Device& device, const elemInfo& info, const 
     if (i > 0) out.append(1, ' ');
     switch (info.type) {
       case SNDRV_CTL_ELEM_TYPE_BOOLEAN:
-        out.append(getLong(value, i) != 0 ? "On" : "Off");
+        out.append(getLong(value, i) != 0 ? std::string_view("On") : std::string_view("Off"));
         break;
       case SNDRV_CTL_ELEM_TYPE_INTEGER:
         appendDecimal(out, getLong(value, i));
