@@ -5,7 +5,7 @@
 //   bench time RUNS PROG ARGS... run PROG RUNS times, its output to /dev/null; prints
 //                                the median wall time
 //   bench peak PROG ARGS...      run PROG once, its output to /dev/null; prints its peak
-//                                resident memory after exec (VmHWM at its exit)
+//                                resident memory after exec
 //
 // The filler cycles through three kinds of control, enumerated ones among them, so
 // that a listing also pays for item names.
@@ -112,9 +112,24 @@ int timeRuns(int runs, char** argv) {
   return 0;
 }
 
-// The child's peak resident memory is read from /proc at its exit stop, while its
-// memory is still there. Its own mm begins at exec: unlike ru_maxrss, which keeps the
-// peak of the forked copy of this process, VmHWM counts nothing from before exec.
+// The resident memory of a stopped process, counted from its page tables.
+long residentKiB(pid_t pid) {
+  char path[40], line[128];
+  snprintf(path, sizeof path, "/proc/%d/smaps_rollup", pid);
+  long kib = -1;
+  if (FILE* f = fopen(path, "r")) {
+    while (fgets(line, sizeof line, f))
+      if (sscanf(line, "Rss: %ld kB", &kib) == 1) break;
+    fclose(f);
+  }
+  return kib;
+}
+
+// The child's peak resident memory after exec: its largest resident memory over every
+// system-call stop under ptrace. A process gives memory back only through a system
+// call, so the largest reading before one is the peak. Neither ru_maxrss, which keeps
+// the peak of the forked copy of this process, nor VmHWM, which lags behind the page
+// counts of a running task, tells it.
 int peakMemory(char** argv) {
   pid_t pid = fork();
   if (pid < 0) {
@@ -135,27 +150,19 @@ int peakMemory(char** argv) {
     printf("bench: %s did not start\n", argv[0]);
     return 1;
   }
-  ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACEEXIT));
-  ptrace(PTRACE_CONT, pid, nullptr, nullptr);
-  long peakKiB = -1;
-  while (waitpid(pid, &status, 0) == pid && WIFSTOPPED(status)) {
-    if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
-      char path[32], line[128];
-      snprintf(path, sizeof path, "/proc/%d/status", pid);
-      if (FILE* f = fopen(path, "r")) {
-        while (fgets(line, sizeof line, f))
-          if (sscanf(line, "VmHWM: %ld kB", &peakKiB) == 1) break;
-        fclose(f);
-      }
-    }
-    int signal = WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
-    ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(signal)));
+  ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD));
+  long peakKiB = residentKiB(pid), signal = 0;
+  for (;;) {
+    ptrace(PTRACE_SYSCALL, pid, nullptr, reinterpret_cast<void*>(signal));
+    if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) break;
+    signal = WSTOPSIG(status) == (SIGTRAP | 0x80) ? 0 : WSTOPSIG(status);
+    if (signal == 0) peakKiB = std::max(peakKiB, residentKiB(pid));
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || peakKiB < 0) {
-    printf("bench: %s failed, or its peak memory was not seen\n", argv[0]);
+    printf("bench: %s failed, or its memory could not be read\n", argv[0]);
     return 1;
   }
-  printf("bench: peak resident memory after exec: %ld KiB (VmHWM at the exit stop)\n", peakKiB);
+  printf("bench: peak resident memory after exec: %ld KiB (Rss at every system call)\n", peakKiB);
   return 0;
 }
 
