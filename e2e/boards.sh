@@ -3,7 +3,7 @@
 # variant), KERNELS (the generations it boots), QEMU (command without kernel, initrd
 # and append), CONSOLE, QEMU_PKG, MODULES (the ones to load; the kit adds what they
 # depend on), CARDS (the card numbers init waits for), REAL (NUMBER=NAME of each
-# real card, described in e2e/cards/NAME.txt), CXX_BOARD (compiler of the helper),
+# real card, whose inventory is e2e/cards/NAME.txt), CXX_BOARD (compiler of the helper),
 # KORVEL_DEFAULT.
 
 # The loopback driver makes card 0 as it comes and card 1 small, for our controls.

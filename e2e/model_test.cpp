@@ -2,7 +2,7 @@
 // runs against the model set up with the boards' cards on each kernel generation that
 // a board of this build's ABI boots, and must answer byte for byte as that kernel did,
 // that is, as the golden files of this ABI and generation say. The real cards come
-// from their descriptions in e2e/cards, which the boards check against the kernel;
+// from their inventories in e2e/cards, which the boards check against the kernel;
 // the rules of their drivers' controls are set here.
 #include "model.hpp"
 
@@ -212,12 +212,12 @@ const DriverRule& ruleOf(const std::string& card, const std::string& kernel) {
   return kDriverRules[0];
 }
 
-// A real card from its description: a line per element, "key=value" fields with the
+// A real card from its inventory: a line per element, "key=value" fields with the
 // name last, and after an enumerated element a line "item=NAME" per item.
 void addReal(ModelCard& card, const std::string& name, const std::string& kernel) {
   const std::string path = pick(std::string(E2E_DIR) + "/cards/" + name, "txt", kernel);
   std::ifstream in(path);
-  ASSERT_TRUE(in) << "no description " << path;
+  ASSERT_TRUE(in) << "no inventory " << path;
   const DriverRule& rule = ruleOf(name, kernel);
   ModelElement* last = nullptr;
   for (std::string line; std::getline(in, line);) {

@@ -1,7 +1,7 @@
 #!/bin/bash
 # The end-to-end suite on one board and kernel generation: every case of e2e/cases
 # for the board runs in one boot, and its stdout, stderr and exit status are compared
-# byte for byte with the golden files in e2e/golden. Each real card's description
+# byte for byte with the golden files in e2e/golden. Each real card's inventory
 # from the helper is compared with e2e/cards as well, since the model test builds the
 # card from it.
 #
@@ -123,7 +123,7 @@ for card in $REAL; do
   got=$DIR/got/card.$name
   [ "$(cat "$got.status" 2>/dev/null)" = 0 ] && [ ! -s "$got.err" ] ||
     bad=" helper:$(cat "$got.err" 2>/dev/null)"
-  check "$got.out" "e2e/cards/$name" txt description ""
+  check "$got.out" "e2e/cards/$name" txt inventory ""
   result "card $name"
 done
 [ "$fail" = 0 ] || say "what the board answered: $DIR/got"
