@@ -35,7 +35,8 @@ fi
 
 root=$DIR/root
 rm -rf "$root"
-mkdir -p "$root/bin" "$root/lib/modules" "$root/lib/firmware" "$root/etc" "$root/dev" "$root/proc" "$root/sys"
+mkdir -p "$root/bin" "$root/lib/modules" "$root/lib/firmware" "$root/etc" "$root/dev" \
+  "$root/proc" "$root/sys"
 cp "$KIT/busybox" "$root/bin/busybox"
 cp "$KORVEL" "$root/bin/korvel"
 cp "$ctl" "$root/bin/ctl"

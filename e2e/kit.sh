@@ -45,33 +45,36 @@ if [ -n "$need" ]; then
   locked install
 fi
 
-# The private configuration of one release, for every board's architecture; its
-# lists are fetched again when a day old.
+# The private configuration of one release, for every board's architecture. Its
+# sources and lists are made again when a day old.
 APT=$PWD/build/e2e/apt/$SUITE
 aptq() {
   "$@" -o Dir::Etc::sourcelist="$APT/sources.list" -o Dir::Etc::sourceparts="$APT/sources.list.d" \
     -o Dir::State::Lists="$APT/lists" -o Dir::Cache="$APT/cache" \
+    -o Dir::Cache::pkgcache=pkgcache.bin -o Dir::Cache::srcpkgcache=srcpkgcache.bin \
     -o APT::Architectures::=amd64 -o APT::Architectures::=arm64 -o APT::Architectures::=armhf
 }
 refresh() {
+  [ -f "$APT/sources.list" ] &&
+    [ -n "$(find "$APT/lists" -maxdepth 1 -name '*_Packages*' -mmin -1440 | head -n1)" ] &&
+    return 0
   mkdir -p "$APT/sources.list.d" "$APT/lists/partial" "$APT/cache/archives/partial"
   # The machine's Debian suites, each one's release name swapped for ours.
   apt-get indextargets --format '$(ORIGIN) $(REPO_URI) $(RELEASE) $(COMPONENT)' 'Created-By: Packages' |
     awk -v suite="$SUITE" '$1 == "Debian" { sub(/^[^-]*/, suite, $3); print "deb", $2, $3, $4 }' |
-    sort -u >"$APT/sources.list.new"
-  [ -s "$APT/sources.list.new" ] || die "the machine's apt sources name no Debian suite"
-  mv "$APT/sources.list.new" "$APT/sources.list"
-  if [ -z "$(find "$APT/lists" -maxdepth 1 -name '*_Packages*' -mmin -1440 | head -n1)" ]; then
-    say "apt-get update for $SUITE"
-    # A release's security suite may lack an architecture; the kit needs the main one.
-    aptq apt-get update -qq 2>&1 | grep -v '^W:' || true
-  fi
+    sort -u >"$APT/sources.list"
+  [ -s "$APT/sources.list" ] || die "the machine's apt sources name no Debian suite"
+  say "apt-get update for $SUITE"
+  # A release's security suite may lack an architecture; the kit needs the main one.
+  aptq apt-get update -qq 2>&1 | grep -v '^W:' || true
 }
 locked refresh
 
-version() { aptq apt-cache policy "$1" | awk '$1 == "Candidate:" { print $2 }'; }
+# apt keeps its cache of the lists in the configuration's cache folder, built by the
+# first query after an update; the boards' queries take turns so as to share it.
+version() { locked aptq apt-cache policy "$1" | awk '$1 == "Candidate:" { print $2 }'; }
 # The current image package is the meta package's dependency.
-image=$(aptq apt-cache depends "$META:$ARCH" |
+image=$(locked aptq apt-cache depends "$META:$ARCH" |
   awk '$1 == "Depends:" && $2 ~ /^linux-image-/ { sub(/:.*/, "", $2); print $2; exit }')
 [ -n "$image" ] || die "no kernel image behind $META:$ARCH in $SUITE"
 stamp="$image:$ARCH $(version "$image:$ARCH") busybox-static:$ARCH $(version "busybox-static:$ARCH") modules: $MODULES"
