@@ -1,9 +1,9 @@
 # A thin front over the CMake presets: `make`, `make test`, `make demo`.
-.PHONY: all host armv7 test unit demo deps clean
+.PHONY: all host armv7 armv7-glibc test unit demo deps clean
 all: host armv7
 
 # Packages the build and the tests need, installed when missing.
-PACKAGES = cmake ninja-build g++ googletest g++-arm-linux-gnueabihf qemu-user-static
+PACKAGES = cmake ninja-build g++ googletest g++-arm-linux-gnueabihf musl-dev:armhf qemu-user-static
 deps:
 	@./scripts/need $(PACKAGES)
 
@@ -11,17 +11,23 @@ host: deps
 	cmake --preset host >/dev/null
 	cmake --build --preset host
 
+# The shipped executable, static on musl.
 armv7: deps
 	cmake --preset armv7 >/dev/null
 	cmake --build --preset armv7
+
+# The same sources on glibc with the unit tests, run under user-mode qemu.
+armv7-glibc: deps
+	cmake --preset armv7-glibc >/dev/null
+	cmake --build --preset armv7-glibc
 
 # Steps that other makefiles in mk/ add to the test run; the unit tests close it, so
 # the run ends with CTest's summary.
 TEST_STEPS =
 -include mk/*.mk
 
-unit: all
-	ctest --preset armv7 -j$$(nproc)
+unit: all armv7-glibc
+	ctest --preset armv7-glibc -j$$(nproc)
 	ctest --preset host -j$$(nproc)
 
 test: $(TEST_STEPS)

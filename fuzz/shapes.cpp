@@ -47,7 +47,7 @@ const std::vector<std::string>& errorDescriptions() {
   static const std::vector<std::string> texts = [] {
     std::vector<std::string> t;
     for (int n = 1; n <= 133; ++n)
-      if (std::string text = errnoText(n); !text.starts_with("errno ")) t.push_back(text);
+      if (std::string text(errnoText(n).view()); !text.starts_with("errno ")) t.push_back(text);
     return t;
   }();
   return texts;

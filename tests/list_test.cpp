@@ -13,10 +13,10 @@ using test::runKorvel;
 
 TEST(CommandLine, Parsing) {
   struct Case {
-    std::vector<std::string_view> words;
+    std::vector<const char*> words;
     int card;
     bool enumDump;
-    std::vector<std::string_view> positional;
+    std::vector<std::string_view> positional;  // the control and the value, where given
   } cases[] = {
       {{}, 0, false, {}},
       {{"-e"}, 0, true, {}},
@@ -25,14 +25,14 @@ TEST(CommandLine, Parsing) {
       {{"-D", "+3", "Master"}, 3, false, {"Master"}},
       {{"-D", "-1"}, -1, false, {}},
       {{"Master", "-D", "1", "80"}, 1, false, {"Master", "80"}},
-      {{"-D", "x", "Master"}, 0, false, {"-D", "x", "Master"}},
+      {{"-D", "x", "Master"}, 0, false, {"-D", "x"}},
       {{"Master", "-D"}, 0, false, {"Master", "-D"}},
       {{"-D5"}, 0, false, {"-D5"}},
       {{"-D", "2147483648"}, 0, false, {"-D", "2147483648"}},
       {{"-D", "-D", "1"}, 1, false, {"-D"}},  // the second -D takes the number
-      {{"-e", "Mode", "-e", "x", "y"}, 0, true, {"Mode", "x", "y"}},
+      {{"-e", "Mode", "-e", "x", "y"}, 0, true, {"Mode", "x"}},
       {{"-D", "-e"}, 0, true, {"-D"}},  // -e is not a number, so it stays an option
-      {{"--", "-E", "-"}, 0, false, {"--", "-E", "-"}},
+      {{"--", "-E", "-"}, 0, false, {"--", "-E"}},
   };
   for (const Case& c : cases) {
     CommandLine line = parseCommandLine(c.words);
@@ -40,7 +40,10 @@ TEST(CommandLine, Parsing) {
     for (auto w : c.words) words += std::string(w) + " ";
     EXPECT_EQ(line.card, c.card) << words;
     EXPECT_EQ(line.enumDump, c.enumDump) << words;
-    EXPECT_EQ(line.positional, c.positional) << words;
+    std::vector<std::string_view> positional;
+    if (line.control) positional.push_back(*line.control);
+    if (line.value) positional.push_back(*line.value);
+    EXPECT_EQ(positional, c.positional) << words;
   }
 }
 
@@ -55,7 +58,8 @@ Model threeCards() {
 
 std::string row(int numid, const std::string& type, int count, const std::string& name,
                 const std::string& values) {
-  return format("%-4d\t%-4s\t%-2d\t%-44s\t%s\n", {numid, type, count, name, values});
+  return std::string(
+      format("%-4d\t%-4s\t%-2d\t%-44s\t%s\n", {numid, type, count, name, values}).view());
 }
 
 TEST(Program, CommandLinesChooseTheCardAndMode) {

@@ -10,7 +10,8 @@ namespace {
 
 TEST(Format, Directives) {
   struct Case {
-    std::string got, want;
+    Buffer got;
+    std::string_view want;
   } cases[] = {
       {format("%-4d|", {5}), "5   |"},
       {format("%-4d|", {12345}), "12345|"},
@@ -23,10 +24,10 @@ TEST(Format, Directives) {
       {format("%02x %02x %02x", {10u, 255u, 0u}), "0a ff 00"},
       {format("%-4s|", {"INT"}), "INT |"},
       {format("%-4s|", {"IEC958"}), "IEC958|"},
-      {format("%s: %v", {"open", Error{"no such device", 19}}), "open: no such device"},
+      {format("%s: %v", {"open", Error{Buffer("no such device"), 19}}), "open: no such device"},
       {format("100%% of %s", {"it"}), "100% of it"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+  for (const Case& c : cases) EXPECT_EQ(c.got.view(), c.want);
 }
 
 // Widths count code points; a byte that is not valid UTF-8 counts as one.
@@ -51,7 +52,7 @@ TEST(Format, WidthsCountCodePoints) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(codePointCount(c.text), c.codePoints) << c.name;
-    std::string padded = format("%-8s|", {c.text});
+    std::string padded(format("%-8s|", {c.text}).view());
     std::size_t fill = c.codePoints < 8 ? 8 - c.codePoints : 0;
     EXPECT_EQ(padded, c.text + std::string(fill, ' ') + "|") << c.name;
   }
@@ -122,6 +123,13 @@ TEST(CaseFolding, SimpleFoldingOverUtf8) {
       {"\xff", "\xef\xbf\xbd", true},
       {"a\xff", "A", false},
       {"\xd0\x93\xd1\x80\xd0\xbe\xd0\xbc", "\xd0\xb3\xd0\xa0\xd0\x9e\xd0\x9c", true},  // Гром
+      // The table holds runs; every other code point of Latin Extended-A folds.
+      {"\xc4\x80", "\xc4\x81", true},                  // Ā, ā: a run's first
+      {"\xc4\xae", "\xc4\xaf", true},                  // Į, į: its last
+      {"\xc4\x81", "\xc4\x82", false},                 // ā, Ă: between its members
+      {"\xc4\xb1", "I", false},                        // dotless ı: no fold, past the run
+      {"\xea\xad\xb0", "\xe1\x8e\xa0", true},          // Cherokee ꭰ to Ꭰ, far below
+      {"\xf0\x9e\xa4\x80", "\xf0\x9e\xa4\xa2", true},  // Adlam, the last run
   };
   for (const Case& c : cases) {
     EXPECT_EQ(equalIgnoringCase(c.a, c.b), c.equal) << c.a << " ~ " << c.b;
@@ -156,9 +164,9 @@ TEST(ErrnoText, LinuxDescriptionsInLowerCase) {
       {134, "errno 134"},
       {-3, "errno -3"},
   };
-  for (const Case& c : cases) EXPECT_EQ(errnoText(c.number), c.text) << c.number;
+  for (const Case& c : cases) EXPECT_EQ(errnoText(c.number).view(), c.text) << c.number;
   Error e = Error::fromErrno(13);
-  EXPECT_EQ(e.text, "permission denied");
+  EXPECT_EQ(e.text.view(), "permission denied");
   EXPECT_EQ(e.number, 13);
 }
 

@@ -14,9 +14,9 @@ using test::ModelElement;
 
 TEST(TypeName, KnownAndUnknownTypes) {
   const char* names[] = {"NONE", "BOOL", "INT", "ENUM", "BYTES", "IEC958", "INT64", "TYPE_7"};
-  for (std::uint32_t t = 0; t < 8; ++t) EXPECT_EQ(typeName(t), names[t]) << t;
-  EXPECT_EQ(typeName(9), "TYPE_9");
-  EXPECT_EQ(typeName(4294967295u), "TYPE_4294967295");
+  for (std::uint32_t t = 0; t < 8; ++t) EXPECT_EQ(std::string_view(typeName(t)), names[t]) << t;
+  EXPECT_EQ(std::string_view(typeName(9)), "TYPE_9");
+  EXPECT_EQ(std::string_view(typeName(4294967295u)), "TYPE_4294967295");
 }
 
 TEST(ValueCapacity, SlotsOfTheValueArea) {
@@ -28,10 +28,13 @@ TEST(ValueCapacity, SlotsOfTheValueArea) {
 std::string rendered(Model& model, const ModelElement& e) {
   int fd = model.open("/dev/snd/controlC0", 0);
   Device device{model, fd};
-  auto info = getElemInfo(device, e.id);
-  auto value = getElemValue(device, e.id);
-  EXPECT_TRUE(info && value);
-  return info && value ? formatValue(device, *info, *value) : "";
+  elemInfo info;
+  elemValue value;
+  bool read = getElemInfo(device, e.id, info) && getElemValue(device, e.id, value);
+  EXPECT_TRUE(read);
+  Buffer words;
+  if (read) formatValue(words, device, info, value);
+  return std::string(words.view());
 }
 
 TEST(FormatValue, OneWordPerSlot) {

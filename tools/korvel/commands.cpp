@@ -35,27 +35,29 @@ Result<void> endsRun(const Result<void>& result) {
 // The line of the read and write modes: the name and the values.
 Result<void> showValues(const Device& device, Console& console, const Control& control,
                         const elemValue& value) {
-  return endsRun(console.out(
-      format(msg::kValues, {nameStr(control.id), formatValue(device, control.info, value)})));
+  Buffer values;
+  formatValue(values, device, control.info, value);
+  return endsRun(console.out(format(msg::kValues, {nameStr(control.id), values})));
 }
 
-Result<Control> selectControl(const Device& device, std::string_view text) {
+Result<void> selectControl(const Device& device, std::string_view text, Control& control) {
   if (auto numid = readUnsigned32(text)) {
     auto id = zeroed<elemID>();
     id.Numid = *numid;
-    auto info = getElemInfo(device, id);
+    auto info = getElemInfo(device, id, control.info);
     if (!info) return Error{format(msg::kIdNotFound, {*numid, info.error()})};
-    return Control{info->id, *info};
+    control.id = control.info.id;
+    return {};
   }
-  auto found = findControlByName(device, text);
-  if (!found) return Error{format(msg::kNameNotFound, {text})};
-  return *found;
+  if (!findControlByName(device, text, control)) return Error{format(msg::kNameNotFound, {text})};
+  return {};
 }
 
 Result<void> readMode(const Device& device, Console& console, const Control& control) {
-  auto value = getElemValue(device, control.id);
-  if (!value) return Error{format(msg::kReadFailed, {value.error()})};
-  return showValues(device, console, control, *value);
+  elemValue value;
+  auto read = getElemValue(device, control.id, value);
+  if (!read) return Error{format(msg::kReadFailed, {read.error()})};
+  return showValues(device, console, control, value);
 }
 
 Result<void> writeMode(const Device& device, Console& console, const Control& control,
@@ -63,9 +65,9 @@ Result<void> writeMode(const Device& device, Console& console, const Control& co
   auto set = setElemValue(device, control.id, control.info, valueText);
   if (!set) return Error{format(msg::kSetFailed, {controlText, valueText, set.error()})};
   // The write took effect; a failed read-back leaves nothing to show.
-  auto value = getElemValue(device, control.id);
-  if (!value) return {};
-  return showValues(device, console, control, *value);
+  elemValue value;
+  if (!getElemValue(device, control.id, value)) return {};
+  return showValues(device, console, control, value);
 }
 
 Result<void> dumpMode(const Device& device, Console& console, const Control& control,
@@ -76,37 +78,35 @@ Result<void> dumpMode(const Device& device, Console& console, const Control& con
 }
 
 Result<void> runModes(const Device& device, Console& console, const CommandLine& line) {
-  if (line.positional.empty()) return endsRun(listControls(device, console));
-  std::string_view controlText = line.positional[0];
-  auto control = selectControl(device, controlText);
-  if (!control) return control.error();
-  if (line.enumDump) return dumpMode(device, console, *control, controlText);
-  if (line.positional.size() == 1) return readMode(device, console, *control);
-  return writeMode(device, console, *control, controlText, line.positional[1]);
+  if (!line.control) return endsRun(listControls(device, console));
+  Control control;
+  if (auto selected = selectControl(device, *line.control, control); !selected) return selected;
+  if (line.enumDump) return dumpMode(device, console, control, *line.control);
+  if (!line.value) return readMode(device, console, control);
+  return writeMode(device, console, control, *line.control, *line.value);
 }
 
 }  // namespace
 
-CommandLine parseCommandLine(std::span<const std::string_view> words) {
+CommandLine parseCommandLine(std::span<const char* const> words) {
   CommandLine line;
-  std::vector<std::string_view> rest(words.begin(), words.end());
-  std::size_t i = 0;
-  while (i < rest.size()) {
-    if (rest[i] == "-D" && i + 1 < rest.size()) {
-      if (auto card = readSigned32(rest[i + 1])) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    std::string_view word = words[i];
+    if (word == "-D" && i + 1 < words.size()) {
+      if (auto card = readSigned32(words[i + 1])) {
         line.card = *card;
-        rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i),
-                   rest.begin() + static_cast<std::ptrdiff_t>(i + 2));
+        ++i;
         continue;
       }
-    } else if (rest[i] == "-e") {
+    } else if (word == "-e") {
       line.enumDump = true;
-      rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
     }
-    ++i;
+    if (!line.control)
+      line.control = word;
+    else if (!line.value)
+      line.value = word;
   }
-  line.positional = std::move(rest);
   return line;
 }
 
@@ -116,49 +116,62 @@ Result<void> Console::out(std::string_view text) {
   return {};
 }
 
+Result<void> Console::out(const Buffer& text) {
+  if (text.failed()) return wrapped(msg::kWriteStdout, Error::fromErrno(ENOMEM));
+  return out(text.view());
+}
+
 void Console::err(std::string_view text) { writeAll(system_, kStderr, text); }
 
 Result<void> listControls(const Device& device, Console& console) {
   auto count = getElemCount(device);
   if (!count) return wrapped(msg::kListCount, count.error());
-  if (*count == 0) return console.out(msg::kNoControls);
+  if (*count == 0) return console.out(msg::kNoControls.text());
   auto ids = getElemIDs(device, *count);
   if (!ids) return wrapped(msg::kListIds, ids.error());
   if (auto r = console.out(format(msg::kControlCount, {ids->size()})); !r) return r;
+  // One record of each kind and two buffers serve every row.
+  elemInfo info;
+  elemValue value;
+  Buffer values, row;
   for (const elemID& id : *ids) {
-    auto info = getElemInfo(device, id);
-    if (!info) {
-      console.err(format(msg::kInfoFailed, {id.Numid, info.error()}));
+    if (auto r = getElemInfo(device, id, info); !r) {
+      console.err(format(msg::kInfoFailed, {id.Numid, r.error()}));
       continue;
     }
-    auto value = getElemValue(device, id);
-    std::string row = value ? format(msg::kRow, {id.Numid, typeName(info->type), info->count,
-                                                 nameStr(id), formatValue(device, *info, *value)})
-                            : format(msg::kRowReadError,
-                                     {id.Numid, typeName(info->type), info->count, nameStr(id)});
+    row.clear();
+    if (getElemValue(device, id, value)) {
+      values.clear();
+      formatValue(values, device, info, value);
+      appendFormat(row, msg::kRow,
+                   {id.Numid, typeName(info.type), info.count, nameStr(id), values});
+    } else {
+      appendFormat(row, msg::kRowReadError,
+                   {id.Numid, typeName(info.type), info.count, nameStr(id)});
+    }
     if (auto r = console.out(row); !r) return r;
   }
   return {};
 }
 
-std::optional<Control> findControlByName(const Device& device, std::string_view name) {
+bool findControlByName(const Device& device, std::string_view name, Control& control) {
   auto count = getElemCount(device);
-  if (!count) return std::nullopt;
+  if (!count) return false;
   auto ids = getElemIDs(device, *count);
-  if (!ids) return std::nullopt;
+  if (!ids) return false;
   for (const elemID& id : *ids) {
     if (nameStr(id) != name) continue;
-    auto info = getElemInfo(device, id);
-    if (!info) return std::nullopt;
-    return Control{id, *info};
+    control.id = id;
+    return static_cast<bool>(getElemInfo(device, id, control.info));
   }
-  return std::nullopt;
+  return false;
 }
 
 std::optional<std::uint32_t> findEnumIndex(const Device& device, const elemID& id,
                                            const elemInfo& info, std::string_view text) {
+  elemInfo item;
   for (std::uint32_t k = 0; k < enumItems(info); ++k) {
-    auto name = getEnumItemName(device, id, k);
+    auto name = getEnumItemName(device, id, k, item);
     if (name && equalIgnoringCase(*name, text)) return k;
   }
   return std::nullopt;
@@ -202,32 +215,35 @@ Result<void> dumpEnumItems(const Device& device, Console& console, const elemID&
   auto printed =
       console.out(format(msg::kEnumHeader, {nameStr(id), id.Numid, enumItems(info), info.count}));
   if (!printed) return printed;
+  elemInfo item;
+  Buffer line;
   for (std::uint32_t k = 0; k < enumItems(info); ++k) {
-    elemInfo item = enumItemRequest(id, k);
-    auto answered = ioctl(device, SNDRV_CTL_IOCTL_ELEM_INFO, &item);
-    std::string line;
-    if (!answered) {
-      line = format(msg::kItemError, {k, answered.error()});
-    } else if (std::string_view name = itemName(item); !name.empty()) {
-      line = format(msg::kItem, {k, name});
+    auto name = getEnumItemName(device, id, k, item);
+    line.clear();
+    if (!name) {
+      appendFormat(line, msg::kItemError, {k, name.error()});
+    } else if (!name->empty()) {
+      appendFormat(line, msg::kItem, {k, *name});
     } else {
-      line = format(msg::kItemNameless, {k});
+      appendFormat(line, msg::kItemNameless, {k});
       for (std::uint32_t p = 0; p < 96; ++p) {
-        if (p % 16 == 0) line += format(msg::kHexOffset, {p});
-        line += format(msg::kHexByte, {item.value.bytes[p]});
+        if (p % 16 == 0) appendFormat(line, msg::kHexOffset, {p});
+        appendFormat(line, msg::kHexByte, {item.value.bytes[p]});
       }
-      line += '\n';
+      line.append(1, '\n');
     }
     if (auto r = console.out(line); !r) return r;
   }
-  auto value = getElemValue(device, id);
-  if (!value) return {};
-  return console.out(format(msg::kCurrentValue, {formatValue(device, info, *value)}));
+  elemValue value;
+  if (!getElemValue(device, id, value)) return {};
+  line.clear();
+  formatValue(line, device, info, value);
+  return console.out(format(msg::kCurrentValue, {line}));
 }
 
 int run(System& system, int argc, const char* const* argv) {
-  std::vector<std::string_view> words;
-  for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
+  std::span<const char* const> words;
+  if (argc > 1) words = {argv + 1, static_cast<std::size_t>(argc - 1)};
   CommandLine line = parseCommandLine(words);
   Console console(system);
   auto device = openCard(system, line.card);

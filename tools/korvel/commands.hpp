@@ -6,9 +6,9 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <vector>
 
 #include "abi32.hpp"
+#include "buffer.hpp"
 #include "device.hpp"
 #include "result.hpp"
 #include "system.hpp"
@@ -18,17 +18,19 @@ namespace korvel {
 struct CommandLine {
   int card = 0;
   bool enumDump = false;
-  std::vector<std::string_view> positional;
+  // The first two positional words; any after them mean nothing.
+  std::optional<std::string_view> control, value;
 };
 
 // "-D <number>" and "-e" anywhere among the words; every other word is positional.
-CommandLine parseCommandLine(std::span<const std::string_view> words);
+CommandLine parseCommandLine(std::span<const char* const> words);
 
 // Writes whole messages to standard output and standard error.
 class Console {
  public:
   explicit Console(System& system) : system_(system) {}
   // Fails with "write stdout: <error>"; the run must then end.
+  Result<void> out(const Buffer& text);
   Result<void> out(std::string_view text);
   // A failure here has nowhere to be reported.
   void err(std::string_view text);
@@ -47,8 +49,8 @@ struct Control {
   elemInfo info;
 };
 
-// The first element whose name is exactly name, with its description.
-std::optional<Control> findControlByName(const Device& device, std::string_view name);
+// The first element whose name is exactly name, with its description, into control.
+bool findControlByName(const Device& device, std::string_view name, Control& control);
 
 // The index of the first item whose name equals text ignoring case.
 std::optional<std::uint32_t> findEnumIndex(const Device& device, const elemID& id,

@@ -2,11 +2,10 @@
 
 #include <fcntl.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "messages.hpp"
 #include "text.hpp"
@@ -14,9 +13,14 @@
 namespace korvel {
 
 Result<Device> openCard(System& system, int card) {
-  std::string path = format("/dev/snd/controlC%d", {card});
-  int fd = system.open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return Error{format(msg::kOpen, {path, Error::fromErrno(-fd)}), -fd};
+  Buffer path = format("/dev/snd/controlC%d", {card});
+  path.append(1, '\0');  // for open, not for the message
+  int fd = system.open(path.view().data(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    std::string_view shown = path.view();
+    shown.remove_suffix(1);
+    return Error{format(msg::kOpen, {shown, Error::fromErrno(-fd)}), -fd};
+  }
   return Device{system, fd};
 }
 
@@ -28,65 +32,56 @@ Result<void> ioctl(const Device& device, std::uint32_t request, void* record) {
 
 Result<std::uint32_t> getElemCount(const Device& device) {
   auto list = zeroed<elemList>();
-  auto r = ioctl(device, SNDRV_CTL_IOCTL_ELEM_LIST, &list);
-  if (!r) return r.error();
+  if (auto r = ioctl(device, SNDRV_CTL_IOCTL_ELEM_LIST, &list); !r) return r.error();
   return list.count;
 }
 
 Result<ElemIDs> getElemIDs(const Device& device, std::uint32_t count) {
   if (count == 0) return ElemIDs{};
   // The count comes from the driver: an absurd one must fail, not end the process. calloc
-  // reports failure as a value under every runtime (a sanitizer's operator new aborts
-  // instead of throwing), and leaves the pages that the kernel does not fill untouched.
+  // reports failure as a value under every runtime, and leaves the pages that the kernel
+  // does not fill untouched.
   auto* ids = static_cast<elemID*>(std::calloc(count, sizeof(elemID)));
   if (!ids) return Error::fromErrno(ENOMEM);
   ElemIDs owned(ids, count);  // freed on every path from here
   auto list = zeroed<elemList>();
   list.space = count;
   setPids(list, ids);
-  auto r = ioctl(device, SNDRV_CTL_IOCTL_ELEM_LIST, &list);
-  if (!r) return r.error();
+  if (auto r = ioctl(device, SNDRV_CTL_IOCTL_ELEM_LIST, &list); !r) return r.error();
   owned.truncate(list.used);
   return owned;
 }
 
 namespace {
 
-// Sends record, already addressed, and hands it back as the kernel left it.
+// Zero bytes after the identity, padding included, as every request starts; id may be
+// the record's own.
 template <class Record>
-Result<Record> exchange(const Device& device, std::uint32_t request, Record record) {
-  auto r = ioctl(device, request, &record);
-  if (!r) return r.error();
-  return record;
-}
-
-template <class Record>
-Record addressedTo(const elemID& id) {
-  auto record = zeroed<Record>();
+void address(Record& record, const elemID& id) {
+  static_assert(offsetof(Record, id) == 0);
   record.id = id;
-  return record;
+  std::memset(reinterpret_cast<unsigned char*>(&record) + sizeof(elemID), 0,
+              sizeof record - sizeof(elemID));
 }
 
 }  // namespace
 
-Result<elemInfo> getElemInfo(const Device& device, const elemID& id) {
-  return exchange(device, SNDRV_CTL_IOCTL_ELEM_INFO, addressedTo<elemInfo>(id));
+Result<void> getElemInfo(const Device& device, const elemID& id, elemInfo& info) {
+  address(info, id);
+  return ioctl(device, SNDRV_CTL_IOCTL_ELEM_INFO, &info);
 }
 
-Result<elemValue> getElemValue(const Device& device, const elemID& id) {
-  return exchange(device, SNDRV_CTL_IOCTL_ELEM_READ, addressedTo<elemValue>(id));
+Result<void> getElemValue(const Device& device, const elemID& id, elemValue& value) {
+  address(value, id);
+  return ioctl(device, SNDRV_CTL_IOCTL_ELEM_READ, &value);
 }
 
-elemInfo enumItemRequest(const elemID& id, std::uint32_t item) {
-  auto info = addressedTo<elemInfo>(id);
-  info.value.enumerated.item = item;
-  return info;
-}
-
-Result<std::string> getEnumItemName(const Device& device, const elemID& id, std::uint32_t item) {
-  auto info = exchange(device, SNDRV_CTL_IOCTL_ELEM_INFO, enumItemRequest(id, item));
-  if (!info) return info.error();
-  return std::string(itemName(*info));
+Result<std::string_view> getEnumItemName(const Device& device, const elemID& id, std::uint32_t item,
+                                         elemInfo& record) {
+  address(record, id);
+  record.value.enumerated.item = item;
+  if (auto r = ioctl(device, SNDRV_CTL_IOCTL_ELEM_INFO, &record); !r) return r.error();
+  return itemName(record);
 }
 
 }  // namespace korvel

@@ -1,12 +1,13 @@
-// Operations on a card's control device: each is one request on fixed-size records.
-// Failures come back as the request's error number, unchanged.
+// Operations on a card's control device: each is one request on fixed-size records,
+// filled in place in the caller's record. Failures come back as the request's error
+// number, unchanged.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
-#include <string>
+#include <string_view>
+#include <utility>
 
 #include "abi32.hpp"
 #include "result.hpp"
@@ -34,30 +35,36 @@ class ElemIDs {
  public:
   ElemIDs() = default;
   ElemIDs(elemID* ids, std::size_t size) : ids_(ids), size_(size) {}
-  const elemID* begin() const { return ids_.get(); }
-  const elemID* end() const { return ids_.get() + size_; }
+  ElemIDs(ElemIDs&& other) noexcept { *this = std::move(other); }
+  ElemIDs& operator=(ElemIDs&& other) noexcept {
+    std::swap(ids_, other.ids_);
+    std::swap(size_, other.size_);
+    return *this;
+  }
+  ~ElemIDs() { std::free(ids_); }
+
+  const elemID* begin() const { return ids_; }
+  const elemID* end() const { return ids_ + size_; }
   std::size_t size() const { return size_; }
   // Keeps only the first size identities: those the kernel filled.
   void truncate(std::size_t size) { size_ = std::min(size_, size); }
 
  private:
-  struct Free {
-    void operator()(elemID* ids) const { std::free(ids); }
-  };
-  std::unique_ptr<elemID, Free> ids_;
+  elemID* ids_ = nullptr;
   std::size_t size_ = 0;
 };
 
 // The identities of up to count elements, in the kernel's order; no request for 0.
 Result<ElemIDs> getElemIDs(const Device& device, std::uint32_t count);
 
-Result<elemInfo> getElemInfo(const Device& device, const elemID& id);
-Result<elemValue> getElemValue(const Device& device, const elemID& id);
+// The description and the values of the element id: info and value are zeroed,
+// addressed to id and left as the kernel answered.
+Result<void> getElemInfo(const Device& device, const elemID& id, elemInfo& info);
+Result<void> getElemValue(const Device& device, const elemID& id, elemValue& value);
 
-// The name of one item of an enumerated element, up to its first NUL.
-Result<std::string> getEnumItemName(const Device& device, const elemID& id, std::uint32_t item);
-
-// The zeroed ELEM_INFO request for one item's name.
-elemInfo enumItemRequest(const elemID& id, std::uint32_t item);
+// One item of an enumerated element: record is zeroed, addressed to id and item and
+// left as the kernel answered; the name, up to its first NUL, lies in it.
+Result<std::string_view> getEnumItemName(const Device& device, const elemID& id, std::uint32_t item,
+                                         elemInfo& record);
 
 }  // namespace korvel

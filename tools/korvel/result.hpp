@@ -1,51 +1,54 @@
 // Results as values: what a lower layer hands up instead of printing or throwing.
 #pragma once
 
-#include <string>
+#include <optional>
 #include <utility>
-#include <variant>
+
+#include "buffer.hpp"
 
 namespace korvel {
 
 // A failure's text, and the operating-system error number when it stands for one.
 struct Error {
-  std::string text;
+  Buffer text;
   int number = 0;
 
   // The error of a failed system call: its number and that number's text.
   static Error fromErrno(int number);
 };
 
-// A value or the error that prevented it, shaped like std::expected.
+// A value or the error that prevented it, shaped like std::expected. Success costs
+// no error at all.
 template <class T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : state_(std::move(value)) {}
-  Result(Error error) : state_(std::move(error)) {}
+  Result(T value) : value_(std::move(value)) {}
+  Result(Error error) : error_(std::move(error)) {}
 
-  explicit operator bool() const { return state_.index() == 0; }
-  T& operator*() { return std::get<0>(state_); }
-  const T& operator*() const { return std::get<0>(state_); }
-  T* operator->() { return &std::get<0>(state_); }
-  const T* operator->() const { return &std::get<0>(state_); }
-  const Error& error() const { return std::get<1>(state_); }
+  explicit operator bool() const { return value_.has_value(); }
+  T& operator*() { return *value_; }
+  const T& operator*() const { return *value_; }
+  T* operator->() { return &*value_; }
+  const T* operator->() const { return &*value_; }
+  const Error& error() const { return *error_; }
 
  private:
-  std::variant<T, Error> state_;
+  std::optional<T> value_;
+  std::optional<Error> error_;
 };
 
 template <>
 class [[nodiscard]] Result<void> {
  public:
-  Result() = default;
-  Result(Error error) : error_(std::move(error)), failed_(true) {}
+  // Not defaulted: a defaulted one would zero the whole object on every success.
+  Result() : error_(std::nullopt) {}
+  Result(Error error) : error_(std::move(error)) {}
 
-  explicit operator bool() const { return !failed_; }
-  const Error& error() const { return error_; }
+  explicit operator bool() const { return !error_; }
+  const Error& error() const { return *error_; }
 
  private:
-  Error error_;
-  bool failed_ = false;
+  std::optional<Error> error_;
 };
 
 }  // namespace korvel

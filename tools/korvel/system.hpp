@@ -9,11 +9,13 @@ namespace korvel {
 // Each call returns what the system call returns, or -errno on failure.
 class System {
  public:
-  virtual ~System() = default;
   virtual int open(const char* path, int flags) = 0;
   virtual int ioctl(int fd, unsigned long request, void* record) = 0;
   virtual int close(int fd) = 0;
   virtual long write(int fd, const void* data, std::size_t size) = 0;
+
+ protected:
+  ~System() = default;  // never deleted through the seam
 };
 
 // The running kernel.

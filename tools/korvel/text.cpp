@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <iterator>
 
 namespace korvel {
@@ -10,10 +11,14 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-struct Fold {
-  char32_t from, to;
+// Runs of code points that fold alike: first, first + stride, ... (count of them)
+// fold to themselves plus delta.
+struct FoldRun {
+  char32_t first;
+  std::int32_t delta;
+  std::uint16_t count, stride;
 };
-constexpr Fold kFolds[] = {
+constexpr FoldRun kFolds[] = {
 #include "casefold_table.inc"
 };
 
@@ -22,16 +27,66 @@ constexpr const char* kErrnoTexts[] = {
 };
 
 char32_t fold(char32_t c) {
-  auto it = std::lower_bound(std::begin(kFolds), std::end(kFolds), c,
-                             [](const Fold& f, char32_t key) { return f.from < key; });
-  return it != std::end(kFolds) && it->from == c ? it->to : c;
+  if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+  auto run = std::upper_bound(std::begin(kFolds), std::end(kFolds), c,
+                              [](char32_t key, const FoldRun& r) { return key < r.first; });
+  if (run == std::begin(kFolds)) return c;
+  --run;
+  char32_t offset = c - run->first;
+  if (offset % run->stride != 0 || offset / run->stride >= run->count) return c;
+  return static_cast<char32_t>(static_cast<std::int32_t>(c) + run->delta);
 }
 
-void appendDecimal(std::string& out, std::uint64_t magnitude, bool negative) {
-  char digits[24];
-  auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
-  if (negative) out += '-';
-  out.append(digits, end);
+// The length of the run of ASCII bytes that text starts with, a word at a time.
+std::size_t asciiPrefix(std::string_view text) {
+  std::size_t i = 0;
+  for (std::uint64_t word; i + sizeof word <= text.size(); i += sizeof word) {
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if (word & 0x8080808080808080u) break;
+  }
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
+}
+
+// The digits of a number written backwards from end; returns the first. Most numbers
+// fit 32 bits, whose division by 10 is a multiplication by its inverse (0xCCCCCCCD /
+// 2^35): ARMv7-A has no divide instruction.
+char* decimalDigits(std::uint64_t number, char* end) {
+  if (number <= UINT32_MAX) {
+    auto small = static_cast<std::uint32_t>(number);
+    do {
+      auto tenth = static_cast<std::uint32_t>((std::uint64_t{small} * 0xCCCCCCCDu) >> 35);
+      *--end = static_cast<char>('0' + (small - tenth * 10));
+      small = tenth;
+    } while (small != 0);
+    return end;
+  }
+  do *--end = static_cast<char>('0' + number % 10);
+  while (number /= 10);
+  return end;
+}
+
+// Copies text to to, a word at a time; returns the end. The texts here are a few
+// bytes long, for which a call of memcpy or memset costs more than the copy.
+char* put(char* to, std::string_view text) {
+  const char* from = text.data();
+  std::size_t n = text.size();
+  for (; n >= 4; n -= 4, from += 4, to += 4) std::memcpy(to, from, 4);
+  for (; n > 0; --n) *to++ = *from++;
+  return to;
+}
+
+char* fill(char* to, std::size_t count, char c) {
+  constexpr std::string_view kSpaces = "                                                ";
+  if (c == ' ' && count <= kSpaces.size()) return put(to, kSpaces.substr(0, count));
+  std::memset(to, c, count);
+  return to + count;
+}
+
+char* hexDigits(std::uint64_t number, char* end) {
+  do *--end = "0123456789abcdef"[number & 15];
+  while (number >>= 4);
+  return end;
 }
 
 template <class T>
@@ -52,72 +107,63 @@ std::optional<T> readDecimal(std::string_view text, bool signAllowed) {
 
 }  // namespace
 
-std::string format(std::string_view directives, std::initializer_list<Arg> args) {
-  std::string out;
+void appendFormat(Buffer& out, const Format& format, std::initializer_list<Arg> args) {
+  std::size_t most = format.fixed_;
+  for (const Arg& arg : args) most += arg.kind_ == Arg::Kind::Text ? arg.text_.size() : 20;
+  char* to = out.room(most);
+  if (!to) return;
   const Arg* arg = args.begin();
-  for (std::size_t i = 0; i < directives.size(); ++i) {
-    char c = directives[i];
-    if (c != '%' || i + 1 == directives.size()) {
-      out += c;
+  for (std::size_t i = 0; i < format.count_; ++i) {
+    const Format::Field& f = format.fields_[i];
+    to = put(to, f.before);
+    if (f.conversion == '%' || arg == args.end()) {
+      *to++ = '%';
       continue;
     }
-    bool left = false, zero = false;
-    std::size_t width = 0;
-    for (++i; i < directives.size(); ++i) {
-      if (directives[i] == '-')
-        left = true;
-      else if (directives[i] == '0' && width == 0)
-        zero = true;
-      else
-        break;
-    }
-    for (; i < directives.size() && directives[i] >= '0' && directives[i] <= '9'; ++i)
-      width = width * 10 + static_cast<std::size_t>(directives[i] - '0');
-    char conversion = i < directives.size() ? directives[i] : '%';
-    if (conversion == '%' || arg == args.end()) {
-      out += '%';
-      continue;
-    }
-    std::string field;
-    switch (conversion) {
-      case 'd':
-        if (arg->kind_ == Arg::Kind::Signed)
-          appendDecimal(field,
-                        arg->signed_ < 0 ? 0 - static_cast<std::uint64_t>(arg->signed_)
-                                         : static_cast<std::uint64_t>(arg->signed_),
-                        arg->signed_ < 0);
-        else if (arg->kind_ == Arg::Kind::Unsigned)
-          appendDecimal(field, arg->unsigned_, false);
-        break;
-      case 'x': {
-        std::uint64_t number = arg->kind_ == Arg::Kind::Signed
-                                   ? static_cast<std::uint64_t>(arg->signed_)
-                                   : arg->unsigned_;
-        char digits[20];
-        auto end = std::to_chars(digits, digits + sizeof digits, number, 16).ptr;
-        field.assign(digits, end);
-        break;
-      }
-      default:  // s, v
-        field = arg->text_;
-        break;
+    char room[24];
+    std::string_view field;
+    std::size_t length;  // in code points
+    if (arg->kind_ == Arg::Kind::Text) {
+      field = f.conversion == 's' || f.conversion == 'v' ? arg->text_ : std::string_view();
+      length = f.width == 0 ? 0 : codePointCount(field);
+    } else {
+      char* first = room + sizeof room;
+      bool negative =
+          arg->kind_ == Arg::Kind::Signed && static_cast<std::int64_t>(arg->number_) < 0;
+      if (f.conversion == 'x')
+        first = hexDigits(arg->number_, first);
+      else if (f.conversion == 'd')
+        first = decimalDigits(negative ? 0 - arg->number_ : arg->number_, first);
+      if (f.conversion == 'd' && negative) *--first = '-';
+      field = {first, static_cast<std::size_t>(room + sizeof room - first)};
+      length = field.size();
     }
     ++arg;
-    std::size_t length = codePointCount(field);
-    std::size_t fill = width > length ? width - length : 0;
-    if (left) {
-      out += field;
-      out.append(fill, ' ');
-    } else {
-      out.append(fill, zero ? '0' : ' ');
-      out += field;
-    }
+    std::size_t padding = f.width > length ? f.width - length : 0;
+    if (!f.left) to = fill(to, padding, f.zero ? '0' : ' ');
+    to = put(to, field);
+    if (f.left) to = fill(to, padding, ' ');
   }
+  out.keep(put(to, format.after_));
+}
+
+Buffer format(const Format& format, std::initializer_list<Arg> args) {
+  Buffer out;
+  appendFormat(out, format, args);
   return out;
 }
 
-Error wrapped(std::string_view directives, const Error& error) {
-  return {format(directives, {error}), error.number};
+void appendDecimal(Buffer& out, std::int64_t number) {
+  char room[24];
+  char* first = decimalDigits(
+      number < 0 ? 0 - static_cast<std::uint64_t>(number) : static_cast<std::uint64_t>(number),
+      room + sizeof room);
+  if (number < 0) *--first = '-';
+  out.append({first, static_cast<std::size_t>(room + sizeof room - first)});
+}
+
+Error wrapped(const Format& format, const Error& error) {
+  return {korvel::format(format, {error}), error.number};
 }
 
 Decoded decodeUtf8(std::string_view text) {
@@ -145,8 +191,14 @@ Decoded decodeUtf8(std::string_view text) {
 
 std::size_t codePointCount(std::string_view text) {
   std::size_t count = 0;
-  for (; !text.empty(); ++count) text.remove_prefix(decodeUtf8(text).length);
-  return count;
+  for (;;) {
+    std::size_t ascii = asciiPrefix(text);
+    count += ascii;
+    text.remove_prefix(ascii);
+    if (text.empty()) return count;
+    text.remove_prefix(decodeUtf8(text).length);
+    ++count;
+  }
 }
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
@@ -169,9 +221,9 @@ std::optional<std::int64_t> readSigned64(std::string_view text) {
   return readDecimal<std::int64_t>(text, true);
 }
 
-std::string errnoText(int number) {
+Buffer errnoText(int number) {
   if (number >= 1 && number <= static_cast<int>(std::size(kErrnoTexts)) && *kErrnoTexts[number - 1])
-    return kErrnoTexts[number - 1];
+    return Buffer(kErrnoTexts[number - 1]);
   return format("errno %d", {number});
 }
 

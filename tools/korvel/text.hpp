@@ -6,41 +6,97 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
-#include <string>
 #include <string_view>
 
+#include "buffer.hpp"
 #include "result.hpp"
 
 namespace korvel {
 
-// One argument of format(): a signed or unsigned number, or a text.
+class Arg;
+
+// A printf-style format, taken apart when the program is compiled: text, and the
+// directives %d, %x, %s and %v (an error's text), each with an optional "-"
+// (left-align), "0" (zero fill) and width; "%%" is a percent sign.
+class Format {
+ public:
+  consteval Format(const char* directives) : text_(directives) {
+    std::string_view rest = text_;
+    while (!rest.empty()) {
+      std::size_t percent = rest.find('%');
+      if (percent == std::string_view::npos || percent + 1 == rest.size()) break;
+      if (count_ == kMostFields) tooManyDirectives();
+      Field& f = fields_[count_++];
+      f.before = rest.substr(0, percent);
+      std::size_t i = percent + 1;
+      for (; rest[i] == '-' || rest[i] == '0'; ++i) (rest[i] == '-' ? f.left : f.zero) = true;
+      for (; rest[i] >= '0' && rest[i] <= '9'; ++i) f.width = f.width * 10 + (rest[i] - '0');
+      f.conversion = rest[i];
+      if (f.conversion != 'd' && f.conversion != 'x' && f.conversion != 's' &&
+          f.conversion != 'v' && f.conversion != '%')
+        unknownDirective();
+      fixed_ += f.before.size() + f.width + 1;
+      rest.remove_prefix(i + 1);
+    }
+    after_ = rest;
+    fixed_ += rest.size();
+  }
+
+  // The format as written.
+  std::string_view text() const { return text_; }
+
+ private:
+  friend void appendFormat(Buffer&, const Format&, std::initializer_list<Arg>);
+  static constexpr std::size_t kMostFields = 6;
+  // Not constant expressions: a call stops the compilation at a faulty format.
+  static void tooManyDirectives();
+  static void unknownDirective();
+
+  struct Field {
+    std::string_view before;  // the text before the directive
+    char conversion = 0;
+    bool left = false, zero = false;
+    std::size_t width = 0;
+  };
+  std::string_view text_;
+  Field fields_[kMostFields];
+  std::size_t count_ = 0;
+  std::string_view after_;  // the text after the last directive
+  std::size_t fixed_ = 0;   // the most bytes of everything but the arguments
+};
+
+// One argument of a format: a signed or unsigned number, or a text.
 class Arg {
  public:
   template <std::signed_integral T>
-  Arg(T number) : kind_(Kind::Signed), signed_(number) {}
+  Arg(T number) : kind_(Kind::Signed), number_(static_cast<std::uint64_t>(number)) {}
   template <std::unsigned_integral T>
-  Arg(T number) : kind_(Kind::Unsigned), unsigned_(number) {}
-  Arg(std::string_view text) : kind_(Kind::Text), text_(text) {}
-  Arg(const std::string& text) : kind_(Kind::Text), text_(text) {}
-  Arg(const char* text) : kind_(Kind::Text), text_(text) {}
+  Arg(T number) : kind_(Kind::Unsigned), number_(number) {}
+  template <class T>
+  requires std::convertible_to<const T&, std::string_view> Arg(const T& text)
+      : kind_(Kind::Text), text_(text) {}
   Arg(const Error& error) : kind_(Kind::Text), text_(error.text) {}
 
  private:
-  friend std::string format(std::string_view, std::initializer_list<Arg>);
+  friend void appendFormat(Buffer&, const Format&, std::initializer_list<Arg>);
   enum class Kind { Signed, Unsigned, Text } kind_;
-  std::int64_t signed_ = 0;
-  std::uint64_t unsigned_ = 0;
+  std::uint64_t number_ = 0;  // a signed number as its two's complement
   std::string_view text_;
 };
 
-// Formats the directives %d, %x, %s and %v (an error's text), each with an optional
-// "-" (left-align), "0" (zero fill) and width. Widths count code points, and a longer
-// value is never cut.
-std::string format(std::string_view directives, std::initializer_list<Arg> args);
+// Appends the format to out, its directives filled from args in order. Widths count
+// code points, and a longer value is never cut.
+void appendFormat(Buffer& out, const Format& format, std::initializer_list<Arg> args);
 
-// The error with its text put into directives' one %v ("ELEM_LIST ids: %v"), its
+// The same into a buffer of its own.
+Buffer format(const Format& format, std::initializer_list<Arg> args);
+
+// Appends a number in decimal, as %d does.
+void appendDecimal(Buffer& out, std::int64_t number);
+
+// The error with its text put into the format's one %v ("ELEM_LIST ids: %v"), its
 // number kept.
-Error wrapped(std::string_view directives, const Error& error);
+Error wrapped(const Format& format, const Error& error);
 
 // The code point at the start of text and its length in bytes; a byte that does not
 // begin a valid UTF-8 sequence (overlong, surrogate, above U+10FFFF, cut short) is
@@ -63,6 +119,6 @@ std::optional<std::int32_t> readSigned32(std::string_view text);
 std::optional<std::int64_t> readSigned64(std::string_view text);
 
 // The description of an error number, or "errno N" where it has none.
-std::string errnoText(int number);
+Buffer errnoText(int number);
 
 }  // namespace korvel

@@ -1,5 +1,7 @@
 #include "values.hpp"
 
+#include <charconv>
+#include <cstring>
 #include <iterator>
 
 #include "text.hpp"
@@ -9,7 +11,7 @@ namespace korvel {
 namespace {
 
 struct TypeFacts {
-  const char* name;
+  std::string_view name;
   std::uint32_t capacity;
 };
 
@@ -22,45 +24,55 @@ constexpr std::uint32_t kUnknownTypeCapacity = 128;
 
 }  // namespace
 
-std::string typeName(std::uint32_t type) {
-  if (type < std::size(kTypes)) return kTypes[type].name;
-  return format("TYPE_%d", {type});
+TypeName typeName(std::uint32_t type) {
+  TypeName name;
+  if (type < std::size(kTypes)) {
+    std::memcpy(name.text_, kTypes[type].name.data(), kTypes[type].name.size());
+    name.size_ = kTypes[type].name.size();
+  } else {
+    std::memcpy(name.text_, "TYPE_", 5);
+    name.size_ = static_cast<std::size_t>(
+        std::to_chars(name.text_ + 5, std::end(name.text_), type).ptr - name.text_);
+  }
+  return name;
 }
 
 std::uint32_t valueCapacity(std::uint32_t type) {
   return type < std::size(kTypes) ? kTypes[type].capacity : kUnknownTypeCapacity;
 }
 
-std::string formatValue(const Device& device, const elemInfo& info, const elemValue& value) {
+void formatValue(Buffer& out, const Device& device, const elemInfo& info, const elemValue& value) {
   std::uint32_t n = std::min(info.count, valueCapacity(info.type));
-  std::string words;
+  elemInfo item;  // the enumerated slots' item requests
   for (std::uint32_t i = 0; i < n; ++i) {
-    if (i > 0) words += ' ';
+    if (i > 0) out.append(1, ' ');
     switch (info.type) {
       case SNDRV_CTL_ELEM_TYPE_BOOLEAN:
-        words += getLong(value, i) != 0 ? "On" : "Off";
+        out.append(getLong(value, i) != 0 ? std::string_view("On") : std::string_view("Off"));
         break;
       case SNDRV_CTL_ELEM_TYPE_INTEGER:
-        words += format("%d", {getLong(value, i)});
+        appendDecimal(out, getLong(value, i));
         break;
       case SNDRV_CTL_ELEM_TYPE_ENUMERATED: {
         std::uint32_t index = value.value.enumerated[i];
-        auto name = getEnumItemName(device, info.id, index);
-        words += name && !name->empty() ? *name : format("%d", {index});
+        auto name = getEnumItemName(device, info.id, index, item);
+        if (name && !name->empty())
+          out.append(*name);
+        else
+          appendDecimal(out, index);
         break;
       }
       case SNDRV_CTL_ELEM_TYPE_BYTES:
-        words += format("0x%02x", {value.value.bytes[i]});
+        appendFormat(out, "0x%02x", {value.value.bytes[i]});
         break;
       case SNDRV_CTL_ELEM_TYPE_INTEGER64:
-        words += format("%d", {value.value.integer64[i]});
+        appendDecimal(out, value.value.integer64[i]);
         break;
       default:
-        words += '?';
+        out.append(1, '?');
         break;
     }
   }
-  return words;
 }
 
 }  // namespace korvel

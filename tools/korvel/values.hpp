@@ -2,21 +2,33 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "abi32.hpp"
+#include "buffer.hpp"
 #include "device.hpp"
 
 namespace korvel {
 
+// A type's name, held by value: "TYPE_<n>" is made for each unknown number.
+class TypeName {
+ public:
+  operator std::string_view() const { return {text_, size_}; }
+
+ private:
+  friend TypeName typeName(std::uint32_t type);
+  char text_[sizeof "TYPE_4294967295"];
+  std::size_t size_;
+};
+
 // "BOOL", "INT", ... for the known types, "TYPE_<n>" for any other number.
-std::string typeName(std::uint32_t type);
+TypeName typeName(std::uint32_t type);
 
 // How many value slots of its type the value area holds.
 std::uint32_t valueCapacity(std::uint32_t type);
 
-// The element's values as words joined by single spaces. Enumerated slots show their
-// item's name, fetched from the device, or the index when there is no name.
-std::string formatValue(const Device& device, const elemInfo& info, const elemValue& value);
+// Appends the element's values as words joined by single spaces. Enumerated slots
+// show their item's name, fetched from the device, or the index when there is no name.
+void formatValue(Buffer& out, const Device& device, const elemInfo& info, const elemValue& value);
 
 }  // namespace korvel

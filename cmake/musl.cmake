@@ -1,0 +1,34 @@
+# A static musl build with Debian's cross g++ for KORVEL_TRIPLET and musl-dev for
+# KORVEL_MUSL_TRIPLET, included by each target's toolchain file.
+set(CMAKE_CXX_COMPILER ${KORVEL_TRIPLET}-g++)
+
+# libstdc++'s header directories as the compiler searches them, then gcc's own, then
+# musl's instead of glibc's.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -xc++ -E -v /dev/null
+  OUTPUT_QUIET ERROR_VARIABLE search RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${CMAKE_CXX_COMPILER} does not run")
+endif()
+string(REGEX MATCHALL "\n [^\n]*/c\\+\\+/[^\n]*" cxx_dirs "${search}")
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
+  OUTPUT_VARIABLE gcc_dir OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(include_flags "-nostdinc")
+foreach(dir IN LISTS cxx_dirs)
+  string(STRIP "${dir}" dir)
+  string(APPEND include_flags " -isystem ${dir}")
+endforeach()
+string(APPEND include_flags " -isystem ${gcc_dir} -isystem /usr/include/${KORVEL_MUSL_TRIPLET}")
+
+# libstdc++'s configuration asks glibc's version and names glibc's locale type.
+set(musl_shims "'-D__GLIBC_PREREQ(a,b)=0' -D__locale_t=locale_t")
+set(CMAKE_CXX_FLAGS_INIT "${KORVEL_ARCH_FLAGS} ${include_flags} ${musl_shims} -fno-exceptions -fno-rtti -fno-threadsafe-statics -Wno-psabi")
+# -O2 rather than -Os: a row of the listing costs a quarter fewer instructions for
+# 4 KB more code.
+set(CMAKE_CXX_FLAGS_RELEASE_INIT "-O2 -DNDEBUG -ffunction-sections -fdata-sections")
+set(CMAKE_CXX_LINK_EXECUTABLE
+  "${KORVEL_MUSL_TRIPLET}-gcc <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--gc-sections")
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${CMAKE_SYSTEM_PROCESSOR}-static)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -1,0 +1,67 @@
+// The bytes of a message being built: a buffer on the heap that grows and is reused,
+// so that a run of messages costs no allocation once it is large enough.
+#pragma once
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+namespace korvel {
+
+class Buffer {
+ public:
+  Buffer() = default;
+  explicit Buffer(std::string_view text) { append(text); }
+  Buffer(const Buffer& other) : Buffer(other.view()) { failed_ = failed_ || other.failed_; }
+  Buffer(Buffer&& other) noexcept { swap(other); }
+  Buffer& operator=(Buffer other) noexcept {
+    swap(other);
+    return *this;
+  }
+  ~Buffer() {
+    if (data_) std::free(data_);
+  }
+
+  void append(std::string_view text) {
+    if (text.empty() || (capacity_ - size_ < text.size() && !reserve(text.size()))) return;
+    std::memcpy(data_ + size_, text.data(), text.size());
+    size_ += text.size();
+  }
+  void append(std::size_t count, char c) {
+    if (count == 0 || (capacity_ - size_ < count && !reserve(count))) return;
+    std::memset(data_ + size_, c, count);
+    size_ += count;
+  }
+  void clear() { size_ = 0, failed_ = false; }
+
+  // Room for at most extra more bytes at the end, nullptr when memory ran out. What
+  // is written there up to end is kept by keep(end).
+  char* room(std::size_t extra) {
+    return capacity_ - size_ >= extra || reserve(extra) ? data_ + size_ : nullptr;
+  }
+  void keep(const char* end) { size_ = static_cast<std::size_t>(end - data_); }
+
+  std::string_view view() const { return {data_, size_}; }
+  operator std::string_view() const { return view(); }
+  // Some bytes were dropped because memory ran out.
+  bool failed() const { return failed_; }
+
+ private:
+  void swap(Buffer& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+    std::swap(failed_, other.failed_);
+  }
+  // Grows to hold extra more bytes; false when memory ran out.
+  bool reserve(std::size_t extra);
+
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace korvel
