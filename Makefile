@@ -1,9 +1,11 @@
 # A thin front over the CMake presets: `make`, `make test`, `make demo`.
-.PHONY: all host armv7 armv7-glibc test unit demo deps clean
-all: host armv7
+.PHONY: all host armv7 aarch64 x86_64 armv7-glibc test unit demo deps clean
+all: host armv7 aarch64 x86_64
 
 # Packages the build and the tests need, installed when missing.
 PACKAGES = cmake ninja-build g++ googletest g++-arm-linux-gnueabihf musl-dev:armhf qemu-user-static
+# The 64-bit executables, built as the ARMv7 one is.
+PACKAGES += g++-aarch64-linux-gnu musl-dev:arm64 musl-tools
 deps:
 	@./scripts/need $(PACKAGES)
 
@@ -15,6 +17,11 @@ host: deps
 armv7: deps
 	cmake --preset armv7 >/dev/null
 	cmake --build --preset armv7
+
+# The same for boards with a 64-bit userland.
+aarch64 x86_64: deps
+	cmake --preset $@ >/dev/null
+	cmake --build --preset $@
 
 # The same sources on glibc with the unit tests, run under user-mode qemu.
 armv7-glibc: deps

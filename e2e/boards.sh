@@ -22,7 +22,7 @@ board() {
       # PVH boot of the uncompressed kernel: more than twice as fast under TCG.
       ARCH=amd64 META=linux-image-amd64 ABI=lp64 CONSOLE=ttyS0
       QEMU="qemu-system-x86_64 -M pc -accel tcg" QEMU_PKG=qemu-system-x86
-      CXX_BOARD=g++ KORVEL_DEFAULT=build/host/korvel-static
+      CXX_BOARD=g++ KORVEL_DEFAULT=build/x86_64/korvel
       # The dummy driver's card, and a virtual MIDI card that has no controls.
       MODULES="$MODULES snd-dummy snd-seq-device snd-rawmidi snd-seq snd-seq-midi-event"
       MODULES="$MODULES snd-seq-virmidi snd-virmidi" ;;
@@ -32,6 +32,14 @@ board() {
   esac
   QEMU="$QEMU -m 256 -nographic -no-reboot"
   APPEND="console=$CONSOLE quiet loglevel=0 panic=-1 rdinit=/init"
+}
+
+# A 64-bit korvel on the arm64 board (the aarch64 executable) takes the 64-bit golden
+# files and a helper of its own ABI, and a run folder of its own.
+korvel_abi() {
+  if [ "$ARCH" = arm64 ] && [ "$(od -An -tx1 -j4 -N1 "$1" 2>/dev/null)" = " 02" ]; then
+    ABI=lp64 CXX_BOARD=aarch64-linux-gnu-g++ RUN_SUFFIX=-aarch64
+  fi
 }
 
 # Arguments of each module at load time.

@@ -13,6 +13,7 @@ cd "$(dirname "$0")/.."
 BOARD=$1 SESSION=$2 KORVEL=$3 DIR=$4
 shift 4
 board "$BOARD"
+korvel_abi "$KORVEL"
 KIT=build/e2e/kit/$BOARD
 BOUND=${E2E_TIMEOUT:-240}
 

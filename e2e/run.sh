@@ -14,7 +14,8 @@ cd "$(dirname "$0")/.."
 BOARD=$1
 board "$BOARD"
 KORVEL=${2:-$KORVEL_DEFAULT}
-DIR=build/e2e/run/$BOARD
+korvel_abi "$KORVEL"
+DIR=build/e2e/run/$BOARD${RUN_SUFFIX:-}
 GOLDEN=e2e/golden
 
 say() { echo "e2e[$BOARD]: $*"; }

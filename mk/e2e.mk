@@ -11,6 +11,10 @@ E2E_RUN = armv7 arm64
 else
 E2E_RUN = $(E2E_BOARDS)
 endif
+# The arm64 board runs its native aarch64 executable too, unless KORVEL names another.
+ifeq ($(KORVEL),)
+E2E_RUN := $(patsubst arm64,arm64 arm64-aarch64,$(E2E_RUN))
+endif
 E2E_JOBS = $(shell n=$$(nproc); [ $$n -gt 3 ] && n=3; echo $$n)
 
 TEST_STEPS += e2e
@@ -21,3 +25,7 @@ e2e: all
 
 $(E2E_BOARDS:%=e2e-%): e2e-%:
 	@e2e/run.sh $* $(KORVEL)
+
+.PHONY: e2e-arm64-aarch64
+e2e-arm64-aarch64:
+	@e2e/run.sh arm64 build/aarch64/korvel
