@@ -6,7 +6,8 @@
 #   e2e/boot.sh BOARD SESSION KORVEL DIR [PROGRAM...]
 #
 # Each further PROGRAM is put into the board's /bin beside korvel.
-# E2E_TIMEOUT bounds the boot in seconds (default 240).
+# E2E_TIMEOUT bounds the boot in seconds (default 240); E2E_SHELL=1 gives the board
+# this terminal instead.
 set -eu
 cd "$(dirname "$0")/.."
 . e2e/boards.sh
@@ -47,6 +48,9 @@ for m in $MODULES; do
   echo "$m $(module_args "$m")" >>"$root/etc/modules"
 done
 (cd "$root" && find . | LC_ALL=C sort | cpio -o -H newc --quiet) >"$DIR/initrd.cpio"
+
+# An interactive board (e2e/shell.sh): the console is this terminal, unbounded.
+[ -n "${E2E_SHELL:-}" ] && exec $QEMU -kernel "$KIT/kernel" -initrd "$DIR/initrd.cpio" -append "$APPEND"
 
 log=$DIR/console.log
 say "booting ($(cat "$KIT/stamp" | cut -d' ' -f1,2), bound ${BOUND} s)"
