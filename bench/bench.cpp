@@ -3,7 +3,9 @@
 //   bench fill CARD MAX          add user-defined controls to CARD until the kernel
 //                                refuses one or MAX are added; prints how many
 //   bench time RUNS PROG ARGS... run PROG RUNS times, its output to /dev/null; prints
-//                                the median wall time and the peak resident memory
+//                                the median wall time
+//   bench peak PROG ARGS...      run PROG once, its output to /dev/null; prints its peak
+//                                resident memory after exec
 //
 // The filler cycles through three kinds of control, enumerated ones among them, so
 // that a listing also pays for item names.
@@ -11,7 +13,7 @@
 #include <sound/asound.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -82,14 +84,11 @@ double now() {
 
 int timeRuns(int runs, char** argv) {
   std::vector<double> times;
-  long peakKiB = 0;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   for (int i = 0; i < runs; ++i) {
-    // posix_spawn starts the child without a copy of this process, so the child's
-    // peak resident memory is korvel's alone.
     double start = now();
     pid_t pid;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) != 0) {
@@ -97,8 +96,7 @@ int timeRuns(int runs, char** argv) {
       return 1;
     }
     int status;
-    rusage usage;
-    if (wait4(pid, &status, 0, &usage) != pid) {
+    if (waitpid(pid, &status, 0) != pid) {
       perror("bench: wait");
       return 1;
     }
@@ -107,12 +105,64 @@ int timeRuns(int runs, char** argv) {
       printf("bench: %s failed in run %d\n", argv[0], i + 1);
       return 1;
     }
-    peakKiB = std::max(peakKiB, usage.ru_maxrss);
   }
   std::sort(times.begin(), times.end());
   double median = runs % 2 ? times[runs / 2] : (times[runs / 2 - 1] + times[runs / 2]) / 2;
-  printf("bench: median of %d runs: %.2f ms; peak resident memory: %ld KiB\n", runs, median * 1e3,
-         peakKiB);
+  printf("bench: median of %d runs: %.2f ms\n", runs, median * 1e3);
+  return 0;
+}
+
+// The resident memory of a stopped process, counted from its page tables.
+long residentKiB(pid_t pid) {
+  char path[40], line[128];
+  snprintf(path, sizeof path, "/proc/%d/smaps_rollup", pid);
+  long kib = -1;
+  if (FILE* f = fopen(path, "r")) {
+    while (fgets(line, sizeof line, f))
+      if (sscanf(line, "Rss: %ld kB", &kib) == 1) break;
+    fclose(f);
+  }
+  return kib;
+}
+
+// The child's peak resident memory after exec: its largest resident memory over every
+// system-call stop under ptrace. A process gives memory back only through a system
+// call, so the largest reading before one is the peak. Neither ru_maxrss, which keeps
+// the peak of the forked copy of this process, nor VmHWM, which lags behind the page
+// counts of a running task, tells it.
+int peakMemory(char** argv) {
+  pid_t pid = fork();
+  if (pid < 0) {
+    perror("bench: fork");
+    return 1;
+  }
+  if (pid == 0) {
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    execv(argv[0], argv);
+    _exit(127);
+  }
+  int status;
+  // The first stop is at exec.
+  if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) {
+    printf("bench: %s did not start\n", argv[0]);
+    return 1;
+  }
+  ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD));
+  long peakKiB = residentKiB(pid), signal = 0;
+  for (;;) {
+    ptrace(PTRACE_SYSCALL, pid, nullptr, reinterpret_cast<void*>(signal));
+    if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) break;
+    signal = WSTOPSIG(status) == (SIGTRAP | 0x80) ? 0 : WSTOPSIG(status);
+    if (signal == 0) peakKiB = std::max(peakKiB, residentKiB(pid));
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || peakKiB < 0) {
+    printf("bench: %s failed, or its memory could not be read\n", argv[0]);
+    return 1;
+  }
+  printf("bench: peak resident memory after exec: %ld KiB (Rss at every system call)\n", peakKiB);
   return 0;
 }
 
@@ -121,6 +171,7 @@ int timeRuns(int runs, char** argv) {
 int main(int argc, char** argv) {
   if (argc == 4 && strcmp(argv[1], "fill") == 0) return fill(atoi(argv[2]), atoi(argv[3]));
   if (argc >= 4 && strcmp(argv[1], "time") == 0) return timeRuns(atoi(argv[2]), argv + 3);
-  fprintf(stderr, "usage: bench fill CARD MAX | bench time RUNS PROG ARGS...\n");
+  if (argc >= 3 && strcmp(argv[1], "peak") == 0) return peakMemory(argv + 2);
+  fprintf(stderr, "usage: bench fill CARD MAX | bench time RUNS PROG ARGS... | bench peak PROG ARGS...\n");
   return 2;
 }

@@ -36,20 +36,27 @@ class Card final : public System {
   explicit Card(int total) {
     int loopback = e2e::kLoopbackDevices * e2e::kLoopbackSubstreams[0] *
                    static_cast<int>(std::size(e2e::kLoopbackControls));
-    elements_ = static_cast<Element*>(
-        std::calloc(static_cast<std::size_t>(total > loopback ? total : loopback), sizeof(Element)));
+    elements_ = static_cast<Element*>(std::calloc(
+        static_cast<std::size_t>(total > loopback ? total : loopback), sizeof(Element)));
     for (int device = 0; device < e2e::kLoopbackDevices; ++device)
       for (int sub = 0; sub < e2e::kLoopbackSubstreams[0]; ++sub)
         for (const e2e::LoopbackControl& c : e2e::kLoopbackControls)
           add(c.name, c.type, 1, 0).value.value.integer[0] = c.value;
     for (int k = 0; size_ < total; ++k) {
       char name[kNameBytes] = "Bench Control ";
-      for (int i = 0, d = 1000; i < 4; ++i, d /= 10) name[14 + i] = static_cast<char>('0' + k / d % 10);
+      for (int i = 0, d = 1000; i < 4; ++i, d /= 10)
+        name[14 + i] = static_cast<char>('0' + k / d % 10);
       static_assert(sizeof bench::kNameFormat == sizeof "Bench Control %04d");
       switch (k % kKinds) {
-        case 0: add(name, e2e::kBool, 1, 0); break;
-        case 1: add(name, e2e::kInt, 2, 0); break;
-        case 2: add(name, e2e::kEnum, 1, 4); break;
+        case 0:
+          add(name, e2e::kBool, 1, 0);
+          break;
+        case 1:
+          add(name, e2e::kInt, 2, 0);
+          break;
+        case 2:
+          add(name, e2e::kEnum, 1, 4);
+          break;
       }
     }
   }
@@ -94,7 +101,8 @@ class Card final : public System {
     Element& e = elements_[size_++];
     e.info.id.Numid = static_cast<std::uint32_t>(size_);
     e.info.id.Iface = 2;
-    for (std::size_t i = 0; name[i] && i < kNameBytes; ++i) e.info.id.Name[i] = static_cast<unsigned char>(name[i]);
+    for (std::size_t i = 0; name[i] && i < kNameBytes; ++i)
+      e.info.id.Name[i] = static_cast<unsigned char>(name[i]);
     e.info.type = type;
     e.info.count = count;
     e.info.value.enumerated.items = items;

@@ -1,8 +1,10 @@
 #!/bin/bash
 # The benchmark: on the ARMv7 board, the loopback card filled with user-defined
 # controls up to N in all; the median time of one listing over RUNS runs and its peak
-# resident memory, measured there; the stripped size of the ARMv7 executable; the
-# element requests and write calls of one listing, counted on the model.
+# resident memory, measured there; the stripped size of the shipped executable; the
+# user-space instructions per listed row, counted on ARMv7 under user-mode qemu with
+# the card in memory; the element requests and write calls of one listing, counted on
+# the model.
 #
 #   bench/run.sh [KORVEL]      BENCH_CONTROLS (default 1024), BENCH_RUNS (default 200)
 set -eu
@@ -21,21 +23,30 @@ bench fill 0 \$(( $N - \$(korvel | head -n1 | cut -d' ' -f4) )) || fail "bench f
 korvel >/dev/null || fail "korvel"
 echo "@@B \$(korvel | head -n1)"
 echo "@@B \$(bench time $RUNS /bin/korvel)"
+echo "@@B \$(bench peak /bin/korvel)"
 SESSION
 e2e/boot.sh armv7 "$DIR/session" "$KORVEL" "$DIR" "$DIR/bench"
 
 echo "bench: on the armv7 board:"
 grep -a '^@@B ' "$DIR/console.log" | sed 's/^@@B /  /'
-line=$(grep -a '^@@B bench: median' "$DIR/console.log") || { echo "bench: no timing" >&2; exit 1; }
-kib=$(echo "$line" | sed 's/.*memory: \([0-9]*\) KiB.*/\1/')
+grep -aq '^@@B bench: median' "$DIR/console.log" || { echo "bench: no timing" >&2; exit 1; }
+line=$(grep -a '^@@B bench: peak' "$DIR/console.log") || { echo "bench: no peak memory" >&2; exit 1; }
+kib=$(echo "$line" | sed 's/.*memory after exec: \([0-9]*\) KiB.*/\1/')
 
 arm-linux-gnueabihf-strip -o "$DIR/korvel.stripped" "$KORVEL"
 size=$(stat -c %s "$DIR/korvel.stripped")
 
+# Built as the shipped executable is, with the shipped build's sources.
+cmake --build --preset armv7 --target bench_rows >/dev/null
+rows=$(bench/count-rows.py build/armv7/bench/bench_rows "$N" 2>/dev/null)
+per_row=${rows%% *}
+
 verdict() { [ "$1" -le "$2" ] && echo ok || { echo MISSED; missed=1; }; }
 missed=0
-echo "bench: stripped ARMv7 executable: $size bytes (target at most 450 KB = 460800) $(verdict "$size" 460800)"
+echo "bench: $KORVEL:$(file -b "$KORVEL" | tr ',' '\n' | grep -E '^ (ARM|statically linked)' | paste -sd,)"
+echo "bench: stripped ARMv7 executable: $size bytes (target at most 48 KB = 49152) $(verdict "$size" 49152)"
 echo "bench: peak resident memory of one listing: $kib KiB (target at most 1024 KiB) $(verdict "$kib" 1024)"
+echo "bench: user-space instructions, ARMv7, card in memory: $rows (target at most 2000 per row) $(verdict "$per_row" 2000)"
 echo "bench: on the model:"
 build/host/bench/bench_count "$N" | sed 's/^/  /' || missed=1
 [ "$missed" = 0 ]

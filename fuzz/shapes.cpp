@@ -111,33 +111,33 @@ std::optional<StandardError> readStandardError(std::string_view err,
   Filler word;
   word.texts.assign(words.begin(), words.end());
 
-  const Shape goesOn{msg::kInfoFailed, {number, error}};
-  const Shape ends{
-      "%s",
-      {{.shapes = {
-            {msg::kError,
-             {{.shapes =
-                   {
-                       {msg::kOpen, {{.shapes = {{"/dev/snd/controlC%d", {number}}}}, error}},
-                       {msg::kListCount, {error}},
-                       {msg::kListIds, {error}},
-                       {msg::kWriteStdout, {error}},
-                   }}}},
-            {msg::kIdNotFound, {number, error}},
-            {msg::kNameNotFound, {word}},
-            {msg::kReadFailed, {error}},
-            {msg::kSetFailed,
-             {word,
-              word,
-              {.errorNumber = true,
-               .shapes =
-                   {
-                       {msg::kInvalidInteger, {word}},
-                       {msg::kEnumValueNotFound, {word, number}},
-                       {msg::kUnsupportedType, {typeNames()}},
-                   }}}},
-            {msg::kNotEnum, {word, typeNames()}},
-        }}}};
+  const Shape goesOn{msg::kInfoFailed.text(), {number, error}};
+  const Shape ends{"%s",
+                   {{.shapes = {
+                         {msg::kError.text(),
+                          {{.shapes =
+                                {
+                                    {msg::kOpen.text(),
+                                     {{.shapes = {{"/dev/snd/controlC%d", {number}}}}, error}},
+                                    {msg::kListCount.text(), {error}},
+                                    {msg::kListIds.text(), {error}},
+                                    {msg::kWriteStdout.text(), {error}},
+                                }}}},
+                         {msg::kIdNotFound.text(), {number, error}},
+                         {msg::kNameNotFound.text(), {word}},
+                         {msg::kReadFailed.text(), {error}},
+                         {msg::kSetFailed.text(),
+                          {word,
+                           word,
+                           {.errorNumber = true,
+                            .shapes =
+                                {
+                                    {msg::kInvalidInteger.text(), {word}},
+                                    {msg::kEnumValueNotFound.text(), {word, number}},
+                                    {msg::kUnsupportedType.text(), {typeNames()}},
+                                }}}},
+                         {msg::kNotEnum.text(), {word, typeNames()}},
+                     }}}};
 
   // Messages that let the run go on, as many as there are, then the one that ends it.
   auto read = [&](auto& self, std::size_t at) -> std::optional<StandardError> {

@@ -25,13 +25,15 @@ class Buffer {
   }
 
   void append(std::string_view text) {
-    if (text.empty() || (capacity_ - size_ < text.size() && !reserve(text.size()))) return;
-    std::memcpy(data_ + size_, text.data(), text.size());
+    char* to = room(text.size());
+    if (!to || text.empty()) return;
+    std::memcpy(to, text.data(), text.size());
     size_ += text.size();
   }
   void append(std::size_t count, char c) {
-    if (count == 0 || (capacity_ - size_ < count && !reserve(count))) return;
-    std::memset(data_ + size_, c, count);
+    char* to = room(count);
+    if (!to || count == 0) return;
+    std::memset(to, c, count);
     size_ += count;
   }
   void clear() { size_ = 0, failed_ = false; }

@@ -17,8 +17,7 @@ struct Error {
   static Error fromErrno(int number);
 };
 
-// A value or the error that prevented it, shaped like std::expected. Success costs
-// no error at all.
+// A value or the error that prevented it, shaped like std::expected.
 template <class T>
 class [[nodiscard]] Result {
  public:
@@ -30,25 +29,27 @@ class [[nodiscard]] Result {
   const T& operator*() const { return *value_; }
   T* operator->() { return &*value_; }
   const T* operator->() const { return &*value_; }
-  const Error& error() const { return *error_; }
+  const Error& error() const { return error_; }
 
  private:
   std::optional<T> value_;
-  std::optional<Error> error_;
+  Error error_;
 };
 
 template <>
 class [[nodiscard]] Result<void> {
  public:
-  // Not defaulted: a defaulted one would zero the whole object on every success.
-  Result() : error_(std::nullopt) {}
-  Result(Error error) : error_(std::move(error)) {}
+  // Not defaulted: value-initialising a class whose constructor is defaulted zeroes
+  // the whole of it first, a call of memset on every success.
+  Result() : failed_(false) {}
+  Result(Error error) : error_(std::move(error)), failed_(true) {}
 
-  explicit operator bool() const { return !error_; }
-  const Error& error() const { return *error_; }
+  explicit operator bool() const { return !failed_; }
+  const Error& error() const { return error_; }
 
  private:
-  std::optional<Error> error_;
+  Error error_;
+  bool failed_;
 };
 
 }  // namespace korvel
