@@ -74,7 +74,8 @@ SESSION
 e2e/boot.sh "$BOARD" "$DIR/session" "$KORVEL" "$DIR" "${helpers[@]}" "$bash_static" \
   "$DIR"/bin/*
 
-grep -a '^@@T ' "$DIR/console.log" | cut -c5- | xxd -r -p | tr -d '\r' >"$DIR/terminal"
+printf '%b' "$(grep -a '^@@T ' "$DIR/console.log" | cut -c5- | tr -d '\n' | sed 's/../\\x&/g')" |
+  tr -d '\r' >"$DIR/terminal"
 # The terminal may echo the first keys before readline takes them, after the start.
 mapfile -t got < <(sed -n '/^@@L\[start\]/d; s/^@@L\[\(.*\)\]$/\1/p' "$DIR/terminal")
 pass=0 fail=0
