@@ -17,7 +17,7 @@
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    fprintf(stderr, "usage: addctl CARD NAME [ITEM...]\n");
+    (void)fprintf(stderr, "usage: addctl CARD NAME [ITEM...]\n");
     return 2;
   }
   std::string path = std::string("/dev/snd/controlC") + argv[1];
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     info.value.integer.max = 1;
   }
   if (fd < 0 || ioctl(fd, SNDRV_CTL_IOCTL_ELEM_ADD, &info) < 0) {
-    fprintf(stderr, "addctl: %s %s: %s\n", path.c_str(), argv[2], strerror(errno));
+    (void)fprintf(stderr, "addctl: %s %s: %s\n", path.c_str(), argv[2], strerror(errno));
     return 1;
   }
   close(fd);

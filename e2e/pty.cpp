@@ -30,8 +30,7 @@ constexpr int kBoundMs = 20000;
 
 std::size_t count(const std::string& text, const std::string& mark) {
   std::size_t n = 0;
-  for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1))
-    ++n;
+  for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) ++n;
   return n;
 }
 
@@ -39,7 +38,7 @@ std::size_t count(const std::string& text, const std::string& mark) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    fprintf(stderr, "usage: pty MARK COMMAND [ARG...] <KEYS\n");
+    (void)fprintf(stderr, "usage: pty MARK COMMAND [ARG...] <KEYS\n");
     return 2;
   }
   std::string keys, seen;
@@ -85,14 +84,15 @@ int main(int argc, char** argv) {
     pollfd p{master, POLLIN, 0};
     int ready = poll(&p, 1, kBoundMs);
     if (ready == 0) {
-      fprintf(stderr, "pty: nothing shown for %d ms\n", kBoundMs);
+      (void)fprintf(stderr, "pty: nothing shown for %d ms\n", kBoundMs);
       kill(child, SIGKILL);
       break;
     }
     ssize_t n = read(master, buf, sizeof buf);
     if (n <= 0) break;  // the command has ended: its terminal is gone
     seen.append(buf, static_cast<size_t>(n));
-    fwrite(buf, 1, static_cast<size_t>(n), stdout);
+    if (fwrite(buf, 1, static_cast<size_t>(n), stdout) != static_cast<size_t>(n))
+      die("pty: stdout");
   }
   int status = 0;
   waitpid(child, &status, 0);
