@@ -161,10 +161,16 @@ Record zeroed() {
 }
 
 // The Name bytes up to the first NUL, or all of them when there is none.
+// Every row asks it, so it looks for the NUL a word at a time.
 inline std::string_view nameStr(const elemID& id) {
   const char* name = reinterpret_cast<const char*>(id.Name);
-  const void* nul = std::memchr(name, 0, kNameBytes);
-  return {name, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - name) : kNameBytes};
+  std::size_t size = 0;
+  for (std::uint32_t word; size < kNameBytes; size += sizeof word) {
+    std::memcpy(&word, name + size, sizeof word);
+    if ((word - 0x01010101u) & ~word & 0x80808080u) break;  // a zero byte in it
+  }
+  while (size < kNameBytes && name[size] != 0) ++size;
+  return {name, size};
 }
 
 // An enumerated item's name as ELEM_INFO returned it: up to the first NUL, at most

@@ -67,7 +67,7 @@ char* decimalDigits(std::uint64_t number, char* end) {
 }
 
 // Copies text to to, a word at a time; returns the end. The texts here are a few
-// bytes long, for which a call of memcpy or memset costs more than the copy.
+// bytes long, for which a call of memcpy costs more than the copy.
 char* put(char* to, std::string_view text) {
   const char* from = text.data();
   std::size_t n = text.size();
@@ -77,8 +77,6 @@ char* put(char* to, std::string_view text) {
 }
 
 char* fill(char* to, std::size_t count, char c) {
-  constexpr std::string_view kSpaces = "                                                ";
-  if (c == ' ' && count <= kSpaces.size()) return put(to, kSpaces.substr(0, count));
   std::memset(to, c, count);
   return to + count;
 }
