@@ -1,8 +1,8 @@
 // Board helper of the completion test: runs a command on a new pseudo terminal, so
 // that bash reads it through readline as from a keyboard, and copies what the
 // terminal shows to standard output. Standard input holds the keys; they are typed
-// in parts that each end in MARK's key, the next part only once the terminal has
-// shown MARK as often as parts were typed, plus once for the start.
+// in chunks that each end in MARK's key, the next chunk only once the terminal has
+// shown MARK as often as chunks were typed, plus once for the start.
 //
 //   pty MARK COMMAND [ARG...] <KEYS
 #include <fcntl.h>
@@ -72,14 +72,14 @@ int main(int argc, char** argv) {
   }
 
   const std::string mark = argv[1];
-  std::size_t typed = 0, parts = 0;
+  std::size_t typed = 0, chunks = 0;
   for (;;) {
-    if (typed < keys.size() && count(seen, mark) > parts) {
+    if (typed < keys.size() && count(seen, mark) > chunks) {
       std::size_t end = keys.find(kEnd, typed);
       end = end == std::string::npos ? keys.size() : end + 1;
       if (write(master, keys.data() + typed, end - typed) < 0) die("pty: write");
       typed = end;
-      ++parts;
+      ++chunks;
     }
     pollfd p{master, POLLIN, 0};
     int ready = poll(&p, 1, kBoundMs);
