@@ -1,9 +1,11 @@
 # A thin front over the CMake presets: `make`, `make test`, `make demo`.
-.PHONY: all host armv7 armv7-glibc test unit demo deps clean
-all: host armv7
+.PHONY: all host armv7 aarch64 x86_64 armv7-glibc aarch64-glibc test unit demo deps clean
+all: host armv7 aarch64 x86_64
 
 # Packages the build and the tests need, installed when missing.
 PACKAGES = cmake ninja-build g++ googletest g++-arm-linux-gnueabihf musl-dev:armhf qemu-user-static
+# The 64-bit executables, built as the ARMv7 one is.
+PACKAGES += g++-aarch64-linux-gnu musl-dev:arm64 musl-tools
 deps:
 	@./scripts/need $(PACKAGES)
 
@@ -16,18 +18,25 @@ armv7: deps
 	cmake --preset armv7 >/dev/null
 	cmake --build --preset armv7
 
-# The same sources on glibc with the unit tests, run under user-mode qemu.
-armv7-glibc: deps
-	cmake --preset armv7-glibc >/dev/null
-	cmake --build --preset armv7-glibc
+# The same for boards with a 64-bit userland.
+aarch64 x86_64: deps
+	cmake --preset $@ >/dev/null
+	cmake --build --preset $@
+
+# The same sources on glibc with the unit tests, run under user-mode qemu: the 32-bit
+# and the 64-bit ARM record layouts against the kernel's header.
+armv7-glibc aarch64-glibc: deps
+	cmake --preset $@ >/dev/null
+	cmake --build --preset $@
 
 # Steps that other makefiles in mk/ add to the test run; the unit tests close it, so
 # the run ends with CTest's summary.
 TEST_STEPS =
 -include mk/*.mk
 
-unit: all armv7-glibc
+unit: all armv7-glibc aarch64-glibc
 	ctest --preset armv7-glibc -j$$(nproc)
+	ctest --preset aarch64-glibc -j$$(nproc)
 	ctest --preset host -j$$(nproc)
 
 test: $(TEST_STEPS)

@@ -24,6 +24,19 @@ suite_of() {
   esac
 }
 
+# apt through the configuration of our own for a generation's release, under
+# build/e2e/apt/ (made by e2e/kit.sh), for every board's architecture; from any folder.
+APT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/e2e/apt
+apt_of() {
+  local dir
+  dir=$APT_ROOT/$(suite_of "$1")
+  shift
+  "$@" -o Dir::Etc::sourcelist="$dir/sources.list" -o Dir::Etc::sourceparts="$dir/sources.list.d" \
+    -o Dir::State::Lists="$dir/lists" -o Dir::Cache="$dir/cache" \
+    -o Dir::Cache::pkgcache=pkgcache.bin -o Dir::Cache::srcpkgcache=srcpkgcache.bin \
+    -o APT::Architectures::=amd64 -o APT::Architectures::=arm64 -o APT::Architectures::=armhf
+}
+
 # Sound devices of qemu, each with a silent back end of its own.
 audio=0
 sound() {
@@ -67,7 +80,7 @@ board() {
       QEMU="$QEMU -device qemu-xhci,id=xhci $(sound usb-audio bus=xhci.0,port=1)"
       QEMU="$QEMU -device intel-hda,id=hda0 $(sound hda-duplex bus=hda0.0)"
       QEMU="$QEMU $(sound AC97) $(sound ES1370)"
-      CXX_BOARD=g++ KORVEL_DEFAULT=build/host/korvel-static
+      CXX_BOARD=g++ KORVEL_DEFAULT=build/x86_64/korvel
       # The dummy driver's card, and a virtual MIDI card that has no controls.
       MODULES="$MODULES snd-dummy snd-seq-virmidi snd-virmidi"
       MODULES="$MODULES xhci-pci snd-usb-audio snd-hda-codec-generic snd-hda-intel"
@@ -79,6 +92,14 @@ board() {
   esac
   QEMU="$QEMU -m 256 -nographic -no-reboot"
   APPEND="console=$CONSOLE quiet loglevel=0 panic=-1 rdinit=/init"
+}
+
+# A 64-bit korvel on the arm64 board (the aarch64 executable) takes the 64-bit golden
+# files and a helper of its own ABI, and a run folder of its own.
+korvel_abi() {
+  if [ "$ARCH" = arm64 ] && [ "$(od -An -tx1 -j4 -N1 "$1" 2>/dev/null)" = " 02" ]; then
+    ABI=lp64 CXX_BOARD=aarch64-linux-gnu-g++ RUN_SUFFIX=-aarch64
+  fi
 }
 
 # Arguments of each module at load time. Card numbers are fixed here, since the

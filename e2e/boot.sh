@@ -7,19 +7,20 @@
 #
 # Each further PROGRAM is put into the board's /bin beside korvel.
 # E2E_KERNEL is the kernel generation (default 6.1); E2E_TIMEOUT bounds the boot in
-# seconds (default 240).
+# seconds (default 240); E2E_SHELL=1 gives the board this terminal instead.
 set -eu
 cd "$(dirname "$0")/.."
 . e2e/boards.sh
 BOARD=$1 SESSION=$2 KORVEL=$3 DIR=$4
 shift 4
 board "$BOARD"
+korvel_abi "$KORVEL"
 KERNEL=${E2E_KERNEL:-$KERNEL_BASE}
 KIT=build/e2e/kit/$BOARD/$KERNEL
 BOUND=${E2E_TIMEOUT:-240}
 
-say() { echo "e2e[$BOARD $KERNEL]: $*"; }
-die() { echo "e2e[$BOARD $KERNEL]: error: $*" >&2; exit 1; }
+say() { echo "e2e[$BOARD${RUN_SUFFIX:-} $KERNEL]: $*"; }
+die() { echo "e2e[$BOARD${RUN_SUFFIX:-} $KERNEL]: error: $*" >&2; exit 1; }
 
 [ -f "$KORVEL" ] || die "no korvel executable at $KORVEL (build it first)"
 e2e/kit.sh "$BOARD" "$KERNEL"
@@ -51,6 +52,9 @@ while read -r m; do
 done <"$KIT/modules.order"
 echo "$CARDS" >"$root/etc/cards"
 (cd "$root" && find . | LC_ALL=C sort | cpio -o -H newc --quiet) >"$DIR/initrd.cpio"
+
+# An interactive board (e2e/shell.sh): the console is this terminal, unbounded.
+[ -n "${E2E_SHELL:-}" ] && exec $QEMU -kernel "$KIT/kernel" -initrd "$DIR/initrd.cpio" -append "$APPEND"
 
 log=$DIR/console.log
 say "booting ($(cat "$KIT/stamp" | cut -d' ' -f1,2), bound ${BOUND} s)"

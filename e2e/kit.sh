@@ -5,7 +5,7 @@
 # static busybox. The kit is reused while apt offers the same packages, and remade
 # when one changes.
 #
-#   e2e/kit.sh BOARD KERNEL
+#   e2e/kit.sh BOARD [KERNEL]     (6.1 when not given)
 #
 # The releases' package lists come from an apt configuration of our own under
 # build/e2e/apt/, made from the machine's Debian sources with only the release
@@ -14,7 +14,7 @@ set -eu
 cd "$(dirname "$0")/.."
 . e2e/boards.sh
 board "$1"
-BOARD=$1 KERNEL=$2
+BOARD=$1 KERNEL=${2:-$KERNEL_BASE}
 SUITE=$(suite_of "$KERNEL")
 KIT=build/e2e/kit/$BOARD/$KERNEL
 mkdir -p build/e2e
@@ -47,13 +47,8 @@ fi
 
 # The private configuration of one release, for every board's architecture. Its
 # sources and lists are made again when a day old.
-APT=$PWD/build/e2e/apt/$SUITE
-aptq() {
-  "$@" -o Dir::Etc::sourcelist="$APT/sources.list" -o Dir::Etc::sourceparts="$APT/sources.list.d" \
-    -o Dir::State::Lists="$APT/lists" -o Dir::Cache="$APT/cache" \
-    -o Dir::Cache::pkgcache=pkgcache.bin -o Dir::Cache::srcpkgcache=srcpkgcache.bin \
-    -o APT::Architectures::=amd64 -o APT::Architectures::=arm64 -o APT::Architectures::=armhf
-}
+APT=$APT_ROOT/$SUITE
+aptq() { apt_of "$KERNEL" "$@"; }
 refresh() {
   [ -f "$APT/sources.list" ] &&
     [ -n "$(find "$APT/lists" -maxdepth 1 -name '*_Packages*' -mmin -1440 | head -n1)" ] &&

@@ -20,10 +20,11 @@ BOARD=$1 KERNEL=$2
 board "$BOARD"
 suite_of "$KERNEL" >/dev/null
 KORVEL=${3:-$KORVEL_DEFAULT}
-DIR=build/e2e/run/$BOARD/$KERNEL
+korvel_abi "$KORVEL"
+DIR=build/e2e/run/$BOARD${RUN_SUFFIX:-}/$KERNEL
 GOLDEN=e2e/golden
 
-say() { echo "e2e[$BOARD $KERNEL]: $*"; }
+say() { echo "e2e[$BOARD${RUN_SUFFIX:-} $KERNEL]: $*"; }
 
 rm -rf "$DIR"
 mkdir -p "$DIR/got"

@@ -14,6 +14,10 @@ E2E_ON = armv7 arm64
 else
 E2E_ON = $(E2E_BOARDS)
 endif
+# The arm64 board runs its native aarch64 executable too, unless KORVEL names another.
+ifeq ($(KORVEL),)
+E2E_ON := $(patsubst arm64,arm64 arm64-aarch64,$(E2E_ON))
+endif
 E2E_RUN = $(foreach b,$(E2E_ON),$(foreach k,$(or $(KERNEL),$(E2E_KERNELS)),e2e-$(b)-$(k)))
 # One emulated CPU per run.
 E2E_JOBS = $(shell nproc)
@@ -21,10 +25,14 @@ E2E_JOBS = $(shell nproc)
 TEST_STEPS += e2e
 
 E2E_ALL = $(foreach b,$(E2E_BOARDS),$(foreach k,$(E2E_KERNELS),e2e-$(b)-$(k)))
-.PHONY: e2e $(E2E_ALL)
+E2E_AARCH64 = $(foreach k,$(E2E_KERNELS),e2e-arm64-aarch64-$(k))
+.PHONY: e2e $(E2E_ALL) $(E2E_AARCH64)
 e2e: all
 	@$(MAKE) --no-print-directory -j$(E2E_JOBS) -Otarget $(E2E_RUN)
 
-# e2e-BOARD-KERNEL: the board is all before the last dash.
+# e2e-BOARD-KERNEL: the board is all before the first dash, the kernel after the last.
 $(E2E_ALL):
 	@e2e/run.sh $(word 1,$(subst -, ,$(patsubst e2e-%,%,$@))) $(lastword $(subst -, ,$@)) $(KORVEL)
+
+$(E2E_AARCH64):
+	@e2e/run.sh arm64 $(lastword $(subst -, ,$@)) build/aarch64/korvel

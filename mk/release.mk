@@ -1,10 +1,13 @@
-# Installing korvel, the release file, and the checks of both and of the manual page.
+# Installing korvel, the release files and packages, and the checks of both and of
+# the manual page.
 .PHONY: install release check-manpage check-install check-release
 
 # The page's checks format it with groff and mandoc and show it with man.
 PACKAGES += groff-base mandoc man-db python3
+# The packages are built with dpkg-deb and checked with lintian.
+PACKAGES += dpkg-dev lintian
 
-# make install [PRESET=host|armv7] [PREFIX=/usr/local] [DESTDIR=...]
+# make install [PRESET=host|armv7|aarch64|x86_64] [PREFIX=/usr/local] [DESTDIR=...]
 PREFIX ?= /usr/local
 PRESET ?= host
 install: $(PRESET)

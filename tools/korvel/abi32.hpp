@@ -120,6 +120,36 @@ static_assert(SNDRV_CTL_IOCTL_ELEM_LIST == 0xC0485510u);
 static_assert(SNDRV_CTL_IOCTL_ELEM_INFO == 0xC1105511u);
 static_assert(SNDRV_CTL_IOCTL_ELEM_READ == 0xC2C85512u);
 static_assert(SNDRV_CTL_IOCTL_ELEM_WRITE == 0xC2C85513u);
+#elif defined(__aarch64__) || defined(__x86_64__)
+// The 64-bit executables: the figures of <sound/asound.h> as built for both ABIs.
+static_assert(sizeof(long) == 8 && sizeof(void*) == 8 && alignof(std::int64_t) == 8);
+static_assert(sizeof(elemID) == 64);
+static_assert(offsetof(elemID, Numid) == 0 && offsetof(elemID, Iface) == 4 &&
+              offsetof(elemID, Device) == 8 && offsetof(elemID, Subdevice) == 12 &&
+              offsetof(elemID, Name) == 16 && offsetof(elemID, Index) == 60);
+static_assert(sizeof(elemList) == 80);
+static_assert(offsetof(elemList, offset) == 0 && offsetof(elemList, space) == 4 &&
+              offsetof(elemList, used) == 8 && offsetof(elemList, count) == 12 &&
+              offsetof(elemList, pids) == 16 && offsetof(elemList, reserved) == 24);
+static_assert(sizeof(elemInfo) == 272);
+static_assert(offsetof(elemInfo, id) == 0 && offsetof(elemInfo, type) == 64 &&
+              offsetof(elemInfo, access) == 68 && offsetof(elemInfo, count) == 72 &&
+              offsetof(elemInfo, owner) == 76 && offsetof(elemInfo, value) == 80 &&
+              offsetof(elemInfo, dimen) == 208 && offsetof(elemInfo, reserved) == 216);
+static_assert(offsetof(elemInfo, value.enumerated.items) == 80 &&
+              offsetof(elemInfo, value.enumerated.item) == 84 &&
+              offsetof(elemInfo, value.enumerated.name) == 88 &&
+              offsetof(elemInfo, value.enumerated.names_ptr) == 152 &&
+              offsetof(elemInfo, value.enumerated.names_length) == 160 &&
+              offsetof(elemInfo, value.integer.max) == 88 &&
+              offsetof(elemInfo, value.integer64.max) == 88);
+static_assert(sizeof(elemValue) == 1224);
+static_assert(offsetof(elemValue, id) == 0 && offsetof(elemValue, indirect) == 64 &&
+              offsetof(elemValue, value) == 72 && offsetof(elemValue, reserved) == 1096);
+static_assert(SNDRV_CTL_IOCTL_ELEM_LIST == 0xC0505510u);
+static_assert(SNDRV_CTL_IOCTL_ELEM_INFO == 0xC1105511u);
+static_assert(SNDRV_CTL_IOCTL_ELEM_READ == 0xC4C85512u);
+static_assert(SNDRV_CTL_IOCTL_ELEM_WRITE == 0xC4C85513u);
 #endif
 
 // A record filled with zero bytes, padding included, as every request starts.

@@ -1,0 +1,43 @@
+#!/bin/bash
+# An interactive shell on a board: bash (Debian's bash-static of the board's
+# architecture) with korvel on the PATH, its completion, and every card of the board
+# loaded as for the suite. exit or Ctrl-D powers the board off; Ctrl-A x stops qemu.
+#
+#   e2e/shell.sh BOARD [KORVEL]
+set -eu
+cd "$(dirname "$0")/.."
+. e2e/boards.sh
+BOARD=${1:?usage: e2e/shell.sh armv7|arm64|x86_64 [KORVEL]}
+board "$BOARD"
+KORVEL=${2:-$KORVEL_DEFAULT}
+DIR=build/e2e/shell/$BOARD
+rm -rf "$DIR"
+mkdir -p "$DIR/bin"
+
+e2e/kit.sh "$BOARD"
+bash_static=$(e2e/bash.sh "$BOARD")
+cp completion/korvel "$DIR/bin/korvel.bash"
+# The board's terminal takes this one's size; a serial line cannot tell it.
+size=$(stty size 2>/dev/null || echo "24 80")
+cat >"$DIR/bin/shell-rc" <<RC
+stty rows ${size% *} cols ${size#* }
+export TERM=${TERM:-vt100} HOME=/tmp PATH=/bin
+PS1='$BOARD:\w# '
+. /bin/korvel.bash
+RC
+cat >>"$DIR/bin/shell-rc" <<'RC'
+cd
+echo
+cards=$(for c in /dev/snd/controlC*; do printf ' %s' "${c#/dev/snd/controlC}"; done)
+echo "korvel on $(uname -m), Linux $(uname -r), cards:$cards."
+echo "Try korvel -D 1, then korvel -D 1 'Test <Tab>. exit or Ctrl-D powers the board off."
+RC
+cat >"$DIR/session" <<'SESSION'
+mkdir -p /dev/pts
+mount -t devpts devpts /dev/pts
+ln -s bash-static /bin/bash
+# A subshell is no group leader, so setsid runs bash in place, and init waits for it.
+(exec setsid cttyhack bash --rcfile /bin/shell-rc -i)
+SESSION
+
+E2E_SHELL=1 exec e2e/boot.sh "$BOARD" "$DIR/session" "$KORVEL" "$DIR" "$bash_static" "$DIR"/bin/*
