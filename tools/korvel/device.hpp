@@ -57,7 +57,7 @@ class ElemIDs {
 // The identities of up to count elements, in the kernel's order; no request for 0.
 Result<ElemIDs> getElemIDs(const Device& device, std::uint32_t count);
 
-// The description and the values of the element id: info and value are zeroed,
+// What the element id is, and its values: info and value are zeroed,
 // addressed to id and left as the kernel answered.
 Result<void> getElemInfo(const Device& device, const elemID& id, elemInfo& info);
 Result<void> getElemValue(const Device& device, const elemID& id, elemValue& value);
