@@ -1,6 +1,6 @@
 // The kernel's control element records and request codes. The records use the
 // platform's own C types (long, a pointer), so every build speaks its own kernel's
-// ABI; on 32-bit ARM, the ABI the tool ships for, each figure is asserted below.
+// ABI; the figures of each ABI the tool is built for are asserted below.
 #pragma once
 
 #include <cstddef>
@@ -91,46 +91,30 @@ constexpr std::uint32_t SNDRV_CTL_IOCTL_ELEM_INFO = requestCode(0x11, sizeof(ele
 constexpr std::uint32_t SNDRV_CTL_IOCTL_ELEM_READ = requestCode(0x12, sizeof(elemValue));
 constexpr std::uint32_t SNDRV_CTL_IOCTL_ELEM_WRITE = requestCode(0x13, sizeof(elemValue));
 
+// The kernel's figures for the ABI of this build, as <sound/asound.h> gives them: where
+// the records of the two ABIs differ (a long and a pointer of 4 or 8 bytes).
+struct AbiFigures {
+  std::size_t word;                  // sizeof(long) and sizeof(void*)
+  std::size_t list, listReserved;    // elemList
+  std::size_t integerMax;            // elemInfo::value.integer.max
+  std::size_t value, valueReserved;  // elemValue
+  std::uint32_t listCode, readCode, writeCode;
+};
 #if defined(__arm__)
-static_assert(sizeof(long) == 4 && sizeof(void*) == 4 && alignof(std::int64_t) == 8);
-static_assert(sizeof(elemID) == 64);
-static_assert(offsetof(elemID, Numid) == 0 && offsetof(elemID, Iface) == 4 &&
-              offsetof(elemID, Device) == 8 && offsetof(elemID, Subdevice) == 12 &&
-              offsetof(elemID, Name) == 16 && offsetof(elemID, Index) == 60);
-static_assert(sizeof(elemList) == 72);
-static_assert(offsetof(elemList, offset) == 0 && offsetof(elemList, space) == 4 &&
-              offsetof(elemList, used) == 8 && offsetof(elemList, count) == 12 &&
-              offsetof(elemList, pids) == 16 && offsetof(elemList, reserved) == 20);
-static_assert(sizeof(elemInfo) == 272);
-static_assert(offsetof(elemInfo, id) == 0 && offsetof(elemInfo, type) == 64 &&
-              offsetof(elemInfo, access) == 68 && offsetof(elemInfo, count) == 72 &&
-              offsetof(elemInfo, owner) == 76 && offsetof(elemInfo, value) == 80 &&
-              offsetof(elemInfo, dimen) == 208 && offsetof(elemInfo, reserved) == 216);
-static_assert(offsetof(elemInfo, value.enumerated.items) == 80 &&
-              offsetof(elemInfo, value.enumerated.item) == 84 &&
-              offsetof(elemInfo, value.enumerated.name) == 88 &&
-              offsetof(elemInfo, value.enumerated.names_ptr) == 152 &&
-              offsetof(elemInfo, value.enumerated.names_length) == 160 &&
-              offsetof(elemInfo, value.integer.max) == 84 &&
-              offsetof(elemInfo, value.integer64.max) == 88);
-static_assert(sizeof(elemValue) == 712);
-static_assert(offsetof(elemValue, id) == 0 && offsetof(elemValue, indirect) == 64 &&
-              offsetof(elemValue, value) == 72 && offsetof(elemValue, reserved) == 584);
-static_assert(SNDRV_CTL_IOCTL_ELEM_LIST == 0xC0485510u);
-static_assert(SNDRV_CTL_IOCTL_ELEM_INFO == 0xC1105511u);
-static_assert(SNDRV_CTL_IOCTL_ELEM_READ == 0xC2C85512u);
-static_assert(SNDRV_CTL_IOCTL_ELEM_WRITE == 0xC2C85513u);
+constexpr AbiFigures kAbi{4, 72, 20, 84, 712, 584, 0xC0485510u, 0xC2C85512u, 0xC2C85513u};
 #elif defined(__aarch64__) || defined(__x86_64__)
-// The 64-bit executables: the figures of <sound/asound.h> as built for both ABIs.
-static_assert(sizeof(long) == 8 && sizeof(void*) == 8 && alignof(std::int64_t) == 8);
+constexpr AbiFigures kAbi{8, 80, 24, 88, 1224, 1096, 0xC0505510u, 0xC4C85512u, 0xC4C85513u};
+#endif
+static_assert(sizeof(long) == kAbi.word && sizeof(void*) == kAbi.word &&
+              alignof(std::int64_t) == 8);
 static_assert(sizeof(elemID) == 64);
 static_assert(offsetof(elemID, Numid) == 0 && offsetof(elemID, Iface) == 4 &&
               offsetof(elemID, Device) == 8 && offsetof(elemID, Subdevice) == 12 &&
               offsetof(elemID, Name) == 16 && offsetof(elemID, Index) == 60);
-static_assert(sizeof(elemList) == 80);
+static_assert(sizeof(elemList) == kAbi.list);
 static_assert(offsetof(elemList, offset) == 0 && offsetof(elemList, space) == 4 &&
               offsetof(elemList, used) == 8 && offsetof(elemList, count) == 12 &&
-              offsetof(elemList, pids) == 16 && offsetof(elemList, reserved) == 24);
+              offsetof(elemList, pids) == 16 && offsetof(elemList, reserved) == kAbi.listReserved);
 static_assert(sizeof(elemInfo) == 272);
 static_assert(offsetof(elemInfo, id) == 0 && offsetof(elemInfo, type) == 64 &&
               offsetof(elemInfo, access) == 68 && offsetof(elemInfo, count) == 72 &&
@@ -141,16 +125,16 @@ static_assert(offsetof(elemInfo, value.enumerated.items) == 80 &&
               offsetof(elemInfo, value.enumerated.name) == 88 &&
               offsetof(elemInfo, value.enumerated.names_ptr) == 152 &&
               offsetof(elemInfo, value.enumerated.names_length) == 160 &&
-              offsetof(elemInfo, value.integer.max) == 88 &&
+              offsetof(elemInfo, value.integer.max) == kAbi.integerMax &&
               offsetof(elemInfo, value.integer64.max) == 88);
-static_assert(sizeof(elemValue) == 1224);
+static_assert(sizeof(elemValue) == kAbi.value);
 static_assert(offsetof(elemValue, id) == 0 && offsetof(elemValue, indirect) == 64 &&
-              offsetof(elemValue, value) == 72 && offsetof(elemValue, reserved) == 1096);
-static_assert(SNDRV_CTL_IOCTL_ELEM_LIST == 0xC0505510u);
+              offsetof(elemValue, value) == 72 &&
+              offsetof(elemValue, reserved) == kAbi.valueReserved);
+static_assert(SNDRV_CTL_IOCTL_ELEM_LIST == kAbi.listCode);
 static_assert(SNDRV_CTL_IOCTL_ELEM_INFO == 0xC1105511u);
-static_assert(SNDRV_CTL_IOCTL_ELEM_READ == 0xC4C85512u);
-static_assert(SNDRV_CTL_IOCTL_ELEM_WRITE == 0xC4C85513u);
-#endif
+static_assert(SNDRV_CTL_IOCTL_ELEM_READ == kAbi.readCode);
+static_assert(SNDRV_CTL_IOCTL_ELEM_WRITE == kAbi.writeCode);
 
 // A record filled with zero bytes, padding included, as every request starts.
 template <class Record>
