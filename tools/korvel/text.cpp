@@ -81,6 +81,15 @@ char* fill(char* to, std::size_t count, char c) {
   return to + count;
 }
 
+// A signed number's digits, with a minus sign when it is negative.
+char* signedDigits(std::int64_t number, char* end) {
+  auto magnitude = static_cast<std::uint64_t>(number);
+  if (number >= 0) return decimalDigits(magnitude, end);
+  end = decimalDigits(0 - magnitude, end);
+  *--end = '-';
+  return end;
+}
+
 char* hexDigits(std::uint64_t number, char* end) {
   do *--end = "0123456789abcdef"[number & 15];
   while (number >>= 4);
@@ -126,13 +135,12 @@ void appendFormat(Buffer& out, const Format& format, std::initializer_list<Arg> 
       length = f.width == 0 ? 0 : codePointCount(field);
     } else {
       char* first = room + sizeof room;
-      bool negative =
-          arg->kind_ == Arg::Kind::Signed && static_cast<std::int64_t>(arg->number_) < 0;
       if (f.conversion == 'x')
         first = hexDigits(arg->number_, first);
       else if (f.conversion == 'd')
-        first = decimalDigits(negative ? 0 - arg->number_ : arg->number_, first);
-      if (f.conversion == 'd' && negative) *--first = '-';
+        first = arg->kind_ == Arg::Kind::Signed
+                    ? signedDigits(static_cast<std::int64_t>(arg->number_), first)
+                    : decimalDigits(arg->number_, first);
       field = {first, static_cast<std::size_t>(room + sizeof room - first)};
       length = field.size();
     }
@@ -153,10 +161,7 @@ Buffer format(const Format& format, std::initializer_list<Arg> args) {
 
 void appendDecimal(Buffer& out, std::int64_t number) {
   char room[24];
-  char* first = decimalDigits(
-      number < 0 ? 0 - static_cast<std::uint64_t>(number) : static_cast<std::uint64_t>(number),
-      room + sizeof room);
-  if (number < 0) *--first = '-';
+  char* first = signedDigits(number, room + sizeof room);
   out.append({first, static_cast<std::size_t>(room + sizeof room - first)});
 }
 
