@@ -144,6 +144,16 @@ Record zeroed() {
   return record;
 }
 
+// A request's record: zero bytes after the identity, padding included, and the identity
+// id, which may be the record's own.
+template <class Record>
+void addressTo(Record& record, const elemID& id) {
+  static_assert(offsetof(Record, id) == 0);
+  record.id = id;
+  std::memset(reinterpret_cast<unsigned char*>(&record) + sizeof(elemID), 0,
+              sizeof record - sizeof(elemID));
+}
+
 // The Name bytes up to the first NUL, or all of them when there is none.
 // Every row asks it, so it looks for the NUL a word at a time.
 inline std::string_view nameStr(const elemID& id) {

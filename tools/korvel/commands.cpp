@@ -179,8 +179,8 @@ std::optional<std::uint32_t> findEnumIndex(const Device& device, const elemID& i
 
 Result<void> setElemValue(const Device& device, const elemID& id, const elemInfo& info,
                           std::string_view text) {
-  auto value = zeroed<elemValue>();
-  value.id = id;
+  elemValue value;
+  addressTo(value, id);
   std::uint32_t n = std::min(valueCapacity(info.type), info.count);
   switch (info.type) {
     case SNDRV_CTL_ELEM_TYPE_BOOLEAN: {

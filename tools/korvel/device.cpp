@@ -3,7 +3,6 @@
 #include <fcntl.h>
 
 #include <cerrno>
-#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -52,33 +51,19 @@ Result<ElemIDs> getElemIDs(const Device& device, std::uint32_t count) {
   return owned;
 }
 
-namespace {
-
-// Zero bytes after the identity, padding included, as every request starts; id may be
-// the record's own.
-template <class Record>
-void address(Record& record, const elemID& id) {
-  static_assert(offsetof(Record, id) == 0);
-  record.id = id;
-  std::memset(reinterpret_cast<unsigned char*>(&record) + sizeof(elemID), 0,
-              sizeof record - sizeof(elemID));
-}
-
-}  // namespace
-
 Result<void> getElemInfo(const Device& device, const elemID& id, elemInfo& info) {
-  address(info, id);
+  addressTo(info, id);
   return ioctl(device, SNDRV_CTL_IOCTL_ELEM_INFO, &info);
 }
 
 Result<void> getElemValue(const Device& device, const elemID& id, elemValue& value) {
-  address(value, id);
+  addressTo(value, id);
   return ioctl(device, SNDRV_CTL_IOCTL_ELEM_READ, &value);
 }
 
 Result<std::string_view> getEnumItemName(const Device& device, const elemID& id, std::uint32_t item,
                                          elemInfo& record) {
-  address(record, id);
+  addressTo(record, id);
   record.value.enumerated.item = item;
   if (auto r = ioctl(device, SNDRV_CTL_IOCTL_ELEM_INFO, &record); !r) return r.error();
   return itemName(record);
