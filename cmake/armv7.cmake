@@ -3,7 +3,7 @@
 # header-only parts of the C++ library, so musl's C driver links it with no C++
 # run-time library at all, and anything that would need one fails the link.
 set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR armv7)
+set(CMAKE_SYSTEM_PROCESSOR arm)
 set(KORVEL_TRIPLET arm-linux-gnueabihf)
 set(KORVEL_MUSL_TRIPLET arm-linux-musleabihf)
 set(KORVEL_ARCH_FLAGS "-march=armv7-a -mfpu=vfpv3-d16 -mfloat-abi=hard")
