@@ -20,6 +20,7 @@ suite_of() {
     5.10) echo bullseye ;;
     6.1) echo bookworm ;;
     6.12) echo trixie ;;
+    7.2) echo forky ;;
     *) echo "e2e: unknown kernel '$1' ($KERNELS_ALL)" >&2; return 1 ;;
   esac
 }

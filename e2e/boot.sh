@@ -57,7 +57,7 @@ echo "$CARDS" >"$root/etc/cards"
 [ -n "${E2E_SHELL:-}" ] && exec $QEMU -kernel "$KIT/kernel" -initrd "$DIR/initrd.cpio" -append "$APPEND"
 
 log=$DIR/console.log
-say "booting ($(cat "$KIT/stamp" | cut -d' ' -f1,2), bound ${BOUND} s)"
+say "booting ($(head -n1 "$KIT/stamp" | cut -d' ' -f1,2), bound ${BOUND} s)"
 start=$(date +%s.%N)
 rc=0
 timeout -k 5 "$BOUND" $QEMU -kernel "$KIT/kernel" -initrd "$DIR/initrd.cpio" \
