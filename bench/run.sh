@@ -3,8 +3,8 @@
 # controls up to N in all; the median time of one listing over RUNS runs and its peak
 # resident memory, measured there; the stripped sizes of the ARMv7 and the ARMv5TE
 # executables; their user-space instructions per listed row, counted under user-mode
-# qemu with the card in memory; the element requests and write calls of one listing, counted on
-# the model.
+# qemu with the card in memory; the element requests and write calls of one listing,
+# counted on the model.
 #
 #   bench/run.sh [KORVEL]      BENCH_CONTROLS (default 1024), BENCH_RUNS (default 200)
 set -eu

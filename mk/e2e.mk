@@ -4,7 +4,7 @@
 #                                       ones with the ARMv5TE executable too)
 #   make e2e BOARD=armv7 KERNEL=5.10    one generation of it: 5.10, 6.1 or 6.12
 #   make e2e KERNEL=6.12                one generation of every board
-#   make e2e KORVEL=path                another ARMv7 executable, on both ARM boards
+#   make e2e KORVEL=path                another 32-bit ARM executable, on both ARM boards
 #   make e2e BOARD=x86_64 KORVEL=path   another executable of that board's ABI
 E2E_BOARDS = $(shell . e2e/boards.sh && echo $$BOARDS_ALL)
 E2E_KERNELS = $(shell . e2e/boards.sh && echo $$KERNELS_ALL)
