@@ -117,21 +117,23 @@ ModelCard* Model::cardOf(int fd) {
 int Model::ioctl(int fd, unsigned long request, void* record) {
   ModelCard* card = cardOf(fd);
   if (!card) return -EBADF;
+  int* counter = request == SNDRV_CTL_IOCTL_ELEM_LIST    ? &requests.list
+                 : request == SNDRV_CTL_IOCTL_ELEM_INFO  ? &requests.info
+                 : request == SNDRV_CTL_IOCTL_ELEM_READ  ? &requests.read
+                 : request == SNDRV_CTL_IOCTL_ELEM_WRITE ? &requests.write
+                                                         : nullptr;
+  if (!counter) return -ENOTTY;
+  ++*counter;
+  if (card->goneAt > 0 && requests.total() >= card->goneAt) return -ENODEV;
   switch (request) {
     case SNDRV_CTL_IOCTL_ELEM_LIST:
-      ++requests.list;
       return list(*card, *static_cast<elemList*>(record));
     case SNDRV_CTL_IOCTL_ELEM_INFO:
-      ++requests.info;
       return info(*card, *static_cast<elemInfo*>(record));
     case SNDRV_CTL_IOCTL_ELEM_READ:
-      ++requests.read;
       return read(*card, *static_cast<elemValue*>(record));
-    case SNDRV_CTL_IOCTL_ELEM_WRITE:
-      ++requests.write;
-      return writeValue(*card, *static_cast<elemValue*>(record));
     default:
-      return -ENOTTY;
+      return writeValue(*card, *static_cast<elemValue*>(record));
   }
 }
 

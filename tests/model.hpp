@@ -50,6 +50,9 @@ struct ModelCard {
   int listIdsError = 0;                      // ELEM_LIST with space
   std::optional<std::uint32_t> countShown;   // a count that differs from the elements
   std::optional<std::uint32_t> idsAnswered;  // fill at most this many identities
+  // The card goes away at this request of the run (counted from 1 over every card):
+  // from it on every request answers ENODEV, as the kernel's do on a disconnected card.
+  int goneAt = 0;
 
   ModelElement& add(std::uint32_t type, std::string_view name, std::uint32_t count);
   ModelElement& boolean(std::string_view name, std::vector<long> values);
