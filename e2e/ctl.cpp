@@ -6,6 +6,7 @@
 //   ctl restore FILE   write the stored values back
 //   ctl info CARD      show each element's identity, type, access, range, value and
 //                      items: the card as the model test sets it up
+//   ctl count CARD     show how many elements the card has
 //
 // Built static for the board's ABI; the records come from the kernel's own header.
 #include <fcntl.h>
@@ -252,8 +253,12 @@ int main(int argc, char** argv) {
     restore(argv[2]);
   } else if (argc == 3 && strcmp(argv[1], "info") == 0) {
     show(atoi(argv[2]));
+  } else if (argc == 3 && strcmp(argv[1], "count") == 0) {
+    int fd = openCard(atoi(argv[2]), false);
+    printf("%zu\n", listIds(fd).size());
+    close(fd);
   } else {
-    fprintf(stderr, "usage: ctl add CARD | save FILE | restore FILE | info CARD\n");
+    fprintf(stderr, "usage: ctl add CARD | save FILE | restore FILE | info CARD | count CARD\n");
     return 2;
   }
   return 0;

@@ -19,9 +19,12 @@
 // Built static for the board's ABI, that of the program it traces.
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
 #include <sound/asound.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -32,6 +35,7 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -151,9 +155,11 @@ const RequestName kRequests[] = {
     {SNDRV_CTL_IOCTL_ELEM_WRITE, "ELEM_WRITE", true},
 };
 
-const RequestName* requestOf(unsigned long request) {
+// The request number as the program gave it: an int, which a 64-bit call may have
+// widened with its sign.
+const RequestName* requestOf(unsigned long long request) {
   for (const RequestName& r : kRequests)
-    if (r.request == request) return &r;
+    if (r.request == static_cast<unsigned>(request)) return &r;
   return nullptr;
 }
 
@@ -185,7 +191,7 @@ std::string disconnect(Stop& s) {
   }
   waitFor("the disconnect", [fd] { return countOf(fd) == -ENODEV; });
   close(fd);
-  return printed("%s %s", bus == "usb" ? "deauthorized" : "unbound", baseName(s.device).c_str());
+  return bus == "usb" ? "USB device deauthorized" : "unbound from " + baseName(s.driver);
 }
 
 // A PCI driver probes again with the next slot of its module's options (card number,
@@ -362,10 +368,10 @@ void onAlarm(int) {
 }
 
 struct Run {
-  int requests = 0;        // control requests made
-  int status = -1;         // wait status
-  std::string stopped;     // the K-th request, "" when it never came
-  std::string done;        // what the change did
+  int requests = 0;            // control requests made
+  int status = -1;             // wait status
+  std::string stopped;         // the K-th request, "" when it never came
+  std::string done;            // what the change did
   bool writeAccepted = false;  // a WRITE before the K-th request succeeded
 };
 
@@ -376,6 +382,21 @@ bool isControl(pid_t pid, unsigned long fd) {
   if (n < 0) return false;
   target[n] = '\0';
   return strncmp(target, "/dev/snd/controlC", 17) == 0;
+}
+
+// Only the program's ioctl calls stop it, as seccomp's trace events: fewer stops than
+// at every system call, which an emulated board pays dearly for.
+void traceIoctlsOnly() {
+  sock_filter code[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_ioctl, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRACE),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog filter{sizeof code / sizeof code[0], code};
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+      prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0)
+    _exit(125);
 }
 
 Run trace(const Change* change, int k, const char* out, const char* err, char** argv) {
@@ -389,6 +410,7 @@ Run trace(const Change* change, int k, const char* out, const char* err, char** 
     close(o);
     close(e);
     ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    traceIoctlsOnly();
     execvp(argv[0], argv);
     _exit(127);
   }
@@ -397,48 +419,56 @@ Run trace(const Change* change, int k, const char* out, const char* err, char** 
   alarm(kRunSeconds);
   int status;
   if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) die("%s did not start", argv[0]);
-  ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+  ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+         PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACESECCOMP | PTRACE_O_EXITKILL);
   Stop stop{};
-  bool inWrite = false;
-  int deliver = 0;
+  int resume = PTRACE_CONT, deliver = 0, controlFd = -1;
   for (;;) {
-    ptrace(PTRACE_SYSCALL, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(deliver)));
-    deliver = 0;
+    ptrace(static_cast<__ptrace_request>(resume), pid, nullptr,
+           reinterpret_cast<void*>(static_cast<long>(deliver)));
+    resume = PTRACE_CONT, deliver = 0;
     if (waitpid(pid, &status, 0) != pid) {
       if (errno == EINTR) continue;
       die("wait: %s", strerror(errno));
     }
     if (WIFEXITED(status) || WIFSIGNALED(status)) break;
-    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+    bool syscallStop = WSTOPSIG(status) == (SIGTRAP | 0x80);
+    bool seccompStop = status >> 8 == (SIGTRAP | (PTRACE_EVENT_SECCOMP << 8));
+    if (!syscallStop && !seccompStop) {
       deliver = WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
       continue;
     }
     __ptrace_syscall_info info;
     if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, reinterpret_cast<void*>(sizeof info), &info) < 0)
       die("syscall info: %s", strerror(errno));
-    if (info.op == PTRACE_SYSCALL_INFO_EXIT) {
-      if (inWrite && info.exit.rval == 0 && run.stopped.empty()) run.writeAccepted = true;
-      inWrite = false;
+    // Only a write request is followed to its end, to see whether the kernel took it.
+    if (syscallStop) {
+      if (info.op == PTRACE_SYSCALL_INFO_EXIT) {
+        if (info.exit.rval == 0 && run.stopped.empty()) run.writeAccepted = true;
+      } else {
+        resume = PTRACE_SYSCALL;
+      }
       continue;
     }
-    if (info.op != PTRACE_SYSCALL_INFO_ENTRY || info.entry.nr != SYS_ioctl ||
-        !isControl(pid, info.entry.args[0]))
-      continue;
+    // The program keeps the one control device open that it opened.
+    int fd = static_cast<int>(info.seccomp.args[0]);
+    if (fd != controlFd && isControl(pid, info.seccomp.args[0])) controlFd = fd;
+    if (info.seccomp.nr != SYS_ioctl || fd != controlFd) continue;
     ++run.requests;
-    const RequestName* r = requestOf(info.entry.args[1]);
-    inWrite = r && r->request == SNDRV_CTL_IOCTL_ELEM_WRITE;
+    const RequestName* r = requestOf(info.seccomp.args[1]);
+    if (r && r->request == SNDRV_CTL_IOCTL_ELEM_WRITE) resume = PTRACE_SYSCALL;
     if (!change || run.requests != k) continue;
     char target[64];
     snprintf(target, sizeof target, "/proc/%d/fd/%llu", pid,
-             static_cast<unsigned long long>(info.entry.args[0]));
+             static_cast<unsigned long long>(info.seccomp.args[0]));
     stop.pid = pid;
     stop.card = atoi(realPath(target).c_str() + 17);
-    stop.request = info.entry.args[1];
+    stop.request = info.seccomp.args[1];
     stop.hasId = r && r->hasId;
-    run.stopped = r ? r->name : printed("request 0x%lx", stop.request);
+    run.stopped = r ? r->name : printed("request 0x%x", static_cast<unsigned>(stop.request));
     if (stop.hasId) {
       iovec local{&stop.id, sizeof stop.id};
-      iovec remote{reinterpret_cast<void*>(static_cast<uintptr_t>(info.entry.args[2])),
+      iovec remote{reinterpret_cast<void*>(static_cast<uintptr_t>(info.seccomp.args[2])),
                    sizeof stop.id};
       if (process_vm_readv(pid, &local, 1, &remote, 1, 0) != sizeof stop.id)
         die("read the record: %s", strerror(errno));
@@ -466,7 +496,8 @@ const char kErr[] = "/tmp/fault.err";
 
 int count(const char* base, char** argv) {
   Run run = trace(nullptr, 0, base, kErr, argv);
-  if (timedOut || !WIFEXITED(run.status)) die("the undisturbed run ended with %s", ending(run).c_str());
+  if (timedOut || !WIFEXITED(run.status))
+    die("the undisturbed run ended with %s", ending(run).c_str());
   printf("%d\n", run.requests);
   return 0;
 }
@@ -628,11 +659,13 @@ std::string runRole(const Role& role, int rounds, const char* program) {
     close(pipefd[1]);
     std::string out;
     char chunk[4096];
-    for (ssize_t n; (n = read(pipefd[0], chunk, sizeof chunk)) > 0;) out.append(chunk, static_cast<size_t>(n));
+    for (ssize_t n; (n = read(pipefd[0], chunk, sizeof chunk)) > 0;)
+      out.append(chunk, static_cast<size_t>(n));
     close(pipefd[0]);
     int status;
     waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return printed("run ended with 0x%x", status);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      return printed("run ended with 0x%x", status);
     std::string bad = judgeShared(role, out);
     if (!bad.empty()) return bad;
   }
@@ -647,8 +680,9 @@ int shared(int rounds, const char* program) {
     pid_t pid = fork();
     if (pid == 0) {
       std::string bad = runRole(role, rounds, program);
-      if (!bad.empty()) printf("fault: %s %s: %s\n", role.args[0] ? role.args[0] : "listing",
-                               role.args[0] && role.args[1] ? role.args[1] : "", bad.c_str());
+      if (!bad.empty())
+        printf("fault: %s %s: %s\n", role.args[0] ? role.args[0] : "listing",
+               role.args[0] && role.args[1] ? role.args[1] : "", bad.c_str());
       fflush(stdout);
       _exit(bad.empty() ? 0 : 1);
     }
@@ -663,7 +697,8 @@ int shared(int rounds, const char* program) {
   double seconds = now() - start;
   int runs = rounds * static_cast<int>(pids.size());
   printf("%d runs, %zu at once: %s\n", runs, pids.size(),
-         failed ? "some broke a rule" : "every one exited 0, its rows well formed, its values written");
+         failed ? "some broke a rule"
+                : "every one exited 0, its rows well formed, its values written");
   if (FILE* console = fopen("/dev/console", "w")) {
     fprintf(console, "@@F shared: %d runs, %zu at once, in %.1f s\n", runs, pids.size(), seconds);
     fclose(console);

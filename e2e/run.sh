@@ -44,9 +44,10 @@ while read -r name boards words; do
   esac >>"$session"
 done <e2e/cases
 # The fault table: name, boards, the change, korvel's words; golden files in
-# e2e/golden/fault.
+# e2e/golden/fault. It runs once per board, generation and ABI: the ARMv5TE run makes
+# the requests of the ARMv7 run on the same board.
 mkdir -p "$DIR/got/fault"
-while read -r name boards change words; do
+[ "${RUN_SUFFIX:-}" = -armel ] || while read -r name boards change words; do
   case $name in '' | '#'*) continue ;; esac
   case ",$boards," in ,all, | *",$BOARD,"*) ;; *) continue ;; esac
   names+=("fault/$name")
