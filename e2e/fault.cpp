@@ -26,7 +26,6 @@
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
 #include <sys/wait.h>
@@ -133,9 +132,7 @@ std::vector<snd_ctl_elem_id> idsOf(int fd) {
 // ---- The stop: the request that the program is about to make.
 
 struct Stop {
-  pid_t pid;
   int card;
-  unsigned long request;
   bool hasId;  // INFO, READ and WRITE name an element; a listing does not
   snd_ctl_elem_id id;
   // What the change did, for the after step.
@@ -461,11 +458,10 @@ Run trace(const Change* change, int k, const char* out, const char* err, char** 
     char target[64];
     snprintf(target, sizeof target, "/proc/%d/fd/%llu", pid,
              static_cast<unsigned long long>(info.seccomp.args[0]));
-    stop.pid = pid;
     stop.card = atoi(realPath(target).c_str() + 17);
-    stop.request = info.seccomp.args[1];
     stop.hasId = r && r->hasId;
-    run.stopped = r ? r->name : printed("request 0x%x", static_cast<unsigned>(stop.request));
+    run.stopped =
+        r ? r->name : printed("request 0x%x", static_cast<unsigned>(info.seccomp.args[1]));
     if (stop.hasId) {
       iovec local{&stop.id, sizeof stop.id};
       iovec remote{reinterpret_cast<void*>(static_cast<uintptr_t>(info.seccomp.args[2])),
