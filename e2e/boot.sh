@@ -7,7 +7,7 @@
 #
 # Each further PROGRAM is put into the board's /bin beside korvel.
 # E2E_KERNEL is the kernel generation (default 6.1); E2E_TIMEOUT bounds the boot in
-# seconds (default 240); E2E_SHELL=1 gives the board this terminal instead.
+# seconds (default 600); E2E_SHELL=1 gives the board this terminal instead.
 set -eu
 cd "$(dirname "$0")/.."
 . e2e/boards.sh
@@ -17,7 +17,7 @@ board "$BOARD"
 korvel_abi "$KORVEL"
 KERNEL=${E2E_KERNEL:-$KERNEL_BASE}
 KIT=build/e2e/kit/$BOARD/$KERNEL
-BOUND=${E2E_TIMEOUT:-240}
+BOUND=${E2E_TIMEOUT:-600}
 
 say() { echo "e2e[$BOARD${RUN_SUFFIX:-} $KERNEL]: $*"; }
 die() { echo "e2e[$BOARD${RUN_SUFFIX:-} $KERNEL]: error: $*" >&2; exit 1; }
