@@ -13,7 +13,6 @@ namespace korvel::test {
 namespace {
 
 constexpr std::uint32_t kAccessRead = 1, kAccessWrite = 2;
-constexpr int kFirstCardFd = 10;
 constexpr std::string_view kDevicePrefix = "/dev/snd/controlC";
 
 bool sameIdentity(const elemID& a, const elemID& b) {
@@ -106,17 +105,19 @@ int Model::open(const char* path, int) {
   auto number = readSigned32(p.substr(kDevicePrefix.size()));
   if (!number || !cards.count(*number) || *number < 0) return -ENOENT;
   if (int e = cards[*number].openError) return -e;
-  return kFirstCardFd + *number;
+  openCards_[nextFd_] = *number;
+  return nextFd_++;
 }
 
 ModelCard* Model::cardOf(int fd) {
-  auto it = cards.find(fd - kFirstCardFd);
-  return it == cards.end() ? nullptr : &it->second;
+  auto it = openCards_.find(fd);
+  return it == openCards_.end() ? nullptr : &cards[it->second];
 }
 
 int Model::ioctl(int fd, unsigned long request, void* record) {
   ModelCard* card = cardOf(fd);
   if (!card) return -EBADF;
+  if (request == kElemLock) return lock(*card, fd, *static_cast<const elemID*>(record));
   int* counter = request == SNDRV_CTL_IOCTL_ELEM_LIST    ? &requests.list
                  : request == SNDRV_CTL_IOCTL_ELEM_INFO  ? &requests.info
                  : request == SNDRV_CTL_IOCTL_ELEM_READ  ? &requests.read
@@ -133,7 +134,7 @@ int Model::ioctl(int fd, unsigned long request, void* record) {
     case SNDRV_CTL_IOCTL_ELEM_READ:
       return read(*card, *static_cast<elemValue*>(record));
     default:
-      return writeValue(*card, *static_cast<elemValue*>(record));
+      return writeValue(*card, fd, *static_cast<elemValue*>(record));
   }
 }
 
@@ -228,10 +229,10 @@ std::optional<std::uint32_t> itemTaken(const ModelElement& e, std::uint32_t item
 
 }  // namespace
 
-int Model::writeValue(ModelCard& card, elemValue& value) {
+int Model::writeValue(ModelCard& card, int fd, elemValue& value) {
   ModelElement* e = find(card, value.id);
   if (!e) return -ENOENT;
-  if (!e->writable) return -EPERM;
+  if (!e->writable || (e->lockedBy != 0 && e->lockedBy != fd)) return -EPERM;
   if (e->writeError) return -e->writeError;
   const std::uint32_t slots = std::min<std::uint32_t>(e->count, 128);
   decltype(elemValue::value) taken = value.value;
@@ -251,9 +252,22 @@ int Model::writeValue(ModelCard& card, elemValue& value) {
   return 0;
 }
 
+int Model::lock(ModelCard& card, int fd, const elemID& id) {
+  ModelElement* e = find(card, id);
+  if (!e) return -ENOENT;
+  if (e->lockedBy != 0) return -EBUSY;
+  e->lockedBy = fd;
+  return 0;
+}
+
 int Model::close(int fd) {
   ++closes;
-  return cardOf(fd) ? 0 : -EBADF;
+  ModelCard* card = cardOf(fd);
+  if (!card) return -EBADF;
+  for (ModelElement& e : card->elements)
+    if (e.lockedBy == fd) e.lockedBy = 0;
+  openCards_.erase(fd);
+  return 0;
 }
 
 long Model::write(int fd, const void* data, std::size_t size) {
