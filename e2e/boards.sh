@@ -4,12 +4,12 @@
 # and append), CONSOLE, QEMU_PKG, MODULES (the ones to load; the kit adds what they
 # depend on), CARDS (the card numbers init waits for), REAL (NUMBER=NAME of each
 # real card, whose inventory is e2e/cards/NAME.txt), CXX_BOARD (compiler of the helper),
-# KORVEL_DEFAULT.
+# KORVEL_DEFAULT, KERNEL_DEFAULT (the generation of make shell and make completion).
 
 # The loopback driver makes card 0 as it comes and card 1 small, for our controls.
 ALOOP_ARGS="index=0,1 enable=1,1 pcm_substreams=8,1"
 
-BOARDS_ALL="armv7 arm64 x86_64"
+BOARDS_ALL="armv7 arm64 x86_64 riscv64"
 
 # Kernel generations, each the Debian release that ships it; 6.1 is the one the
 # plain golden files hold.
@@ -34,7 +34,8 @@ apt_of() {
   "$@" -o Dir::Etc::sourcelist="$dir/sources.list" -o Dir::Etc::sourceparts="$dir/sources.list.d" \
     -o Dir::State::Lists="$dir/lists" -o Dir::Cache="$dir/cache" \
     -o Dir::Cache::pkgcache=pkgcache.bin -o Dir::Cache::srcpkgcache=srcpkgcache.bin \
-    -o APT::Architectures::=amd64 -o APT::Architectures::=arm64 -o APT::Architectures::=armhf
+    -o APT::Architectures::=amd64 -o APT::Architectures::=arm64 -o APT::Architectures::=armhf \
+    -o APT::Architectures::=riscv64
 }
 
 # Sound devices of qemu, each with a silent back end of its own.
@@ -86,11 +87,24 @@ board() {
       MODULES="$MODULES xhci-pci snd-usb-audio snd-hda-codec-generic snd-hda-intel"
       MODULES="$MODULES snd-intel8x0 snd-ens1370"
       CARDS="$CARDS 2 3 4 6 9 10" REAL="4=usb-stereo 6=hda-hp 9=ac97 10=es1370" ;;
+    riscv64)
+      # Debian builds riscv64 from trixie on; qemu's OpenSBI starts the kernel.
+      ARCH=riscv64 META=linux-image-riscv64 ABI=lp64 CONSOLE=ttyS0 KERNELS="6.12"
+      QEMU="qemu-system-riscv64 -M virt" QEMU_PKG=qemu-system-misc
+      QEMU="$QEMU -device qemu-xhci,id=xhci $(sound usb-audio bus=xhci.0,port=1)"
+      QEMU="$QEMU $(sound usb-audio bus=xhci.0,port=2,multi=on)"
+      QEMU="$QEMU -device intel-hda,id=hda0 $(sound hda-duplex bus=hda0.0)"
+      QEMU="$QEMU -device ich9-intel-hda,id=hda1 $(sound hda-micro bus=hda1.0,cad=0)"
+      QEMU="$QEMU $(sound hda-output bus=hda1.0,cad=1)"
+      MODULES="$MODULES xhci-pci snd-usb-audio snd-hda-codec-generic snd-hda-intel"
+      CARDS="$CARDS 4 5 6 8" REAL="4=usb-stereo 5=usb-multi 6=hda-hp 8=hda-two-codecs"
+      CXX_BOARD=riscv64-linux-gnu-g++ KORVEL_DEFAULT=build/riscv64/korvel ;;
     *)
-      echo "e2e: unknown board '$1' (armv7, arm64 or x86_64)" >&2
+      echo "e2e: unknown board '$1' (armv7, arm64, x86_64 or riscv64)" >&2
       return 1 ;;
   esac
   QEMU="$QEMU -m 256 -nographic -no-reboot"
+  case " $KERNELS " in *" $KERNEL_BASE "*) KERNEL_DEFAULT=$KERNEL_BASE ;; *) KERNEL_DEFAULT=${KERNELS%% *} ;; esac
   APPEND="console=$CONSOLE quiet loglevel=0 panic=-1 rdinit=/init"
 }
 

@@ -6,8 +6,9 @@
 #   e2e/boot.sh BOARD SESSION KORVEL DIR [PROGRAM...]
 #
 # Each further PROGRAM is put into the board's /bin beside korvel.
-# E2E_KERNEL is the kernel generation (default 6.1); E2E_TIMEOUT bounds the boot in
-# seconds (default 240); E2E_SHELL=1 gives the board this terminal instead.
+# E2E_KERNEL is the kernel generation (default 6.1, or the board's first); E2E_TIMEOUT
+# bounds the boot in seconds (default 240); E2E_SHELL=1 gives the board this terminal
+# instead.
 set -eu
 cd "$(dirname "$0")/.."
 . e2e/boards.sh
@@ -15,7 +16,7 @@ BOARD=$1 SESSION=$2 KORVEL=$3 DIR=$4
 shift 4
 board "$BOARD"
 korvel_abi "$KORVEL"
-KERNEL=${E2E_KERNEL:-$KERNEL_BASE}
+KERNEL=${E2E_KERNEL:-$KERNEL_DEFAULT}
 KIT=build/e2e/kit/$BOARD/$KERNEL
 BOUND=${E2E_TIMEOUT:-240}
 

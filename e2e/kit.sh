@@ -5,7 +5,7 @@
 # static busybox. The kit is reused while apt offers the same packages, and remade
 # when one changes.
 #
-#   e2e/kit.sh BOARD [KERNEL]     (6.1 when not given)
+#   e2e/kit.sh BOARD [KERNEL]     (6.1, or the board's first, when not given)
 #
 # The releases' package lists come from an apt configuration of our own under
 # build/e2e/apt/, made from the machine's Debian sources with only the release
@@ -14,7 +14,7 @@ set -eu
 cd "$(dirname "$0")/.."
 . e2e/boards.sh
 board "$1"
-BOARD=$1 KERNEL=${2:-$KERNEL_BASE}
+BOARD=$1 KERNEL=${2:-$KERNEL_DEFAULT}
 SUITE=$(suite_of "$KERNEL")
 KIT=build/e2e/kit/$BOARD/$KERNEL
 mkdir -p build/e2e
@@ -33,7 +33,7 @@ want cpio cpio
 want xz xz-utils
 [ "$ARCH" = amd64 ] && want zstd zstd
 want "${QEMU%% *}" "$QEMU_PKG"
-want "$CXX_BOARD" "$([ "$CXX_BOARD" = g++ ] && echo g++ || echo g++-arm-linux-gnueabihf)"
+want "$CXX_BOARD" "$([ "$CXX_BOARD" = g++ ] && echo g++ || echo "g++-${CXX_BOARD%-g++}")"
 
 if [ -n "$need" ]; then
   [ "$(id -u)" = 0 ] || die "the $BOARD board needs, as root: apt-get install -y$need"
@@ -46,12 +46,13 @@ if [ -n "$need" ]; then
 fi
 
 # The private configuration of one release, for every board's architecture. Its
-# sources and lists are made again when a day old.
+# sources and lists are made again when a day old, or when they lack the board's
+# architecture.
 APT=$APT_ROOT/$SUITE
 aptq() { apt_of "$KERNEL" "$@"; }
 refresh() {
   [ -f "$APT/sources.list" ] &&
-    [ -n "$(find "$APT/lists" -maxdepth 1 -name '*_Packages*' -mmin -1440 | head -n1)" ] &&
+    [ -n "$(find "$APT/lists" -maxdepth 1 -name "*binary-${ARCH}_Packages*" -mmin -1440 | head -n1)" ] &&
     return 0
   mkdir -p "$APT/sources.list.d" "$APT/lists/partial" "$APT/cache/archives/partial"
   # The machine's Debian suites, each one's release name swapped for ours.
@@ -89,7 +90,7 @@ bb=$(ls "$tmp"/busybox-static_*.deb) || die "download of busybox-static:$ARCH fa
 
 # Trixie keeps the modules under usr/lib/modules, xz-packed.
 mkdir -p "$tmp/x" "$tmp/kit/modules"
-dpkg-deb --fsys-tarfile "$deb" | tar -x -C "$tmp/x" --wildcards './boot/vmlinuz-*' '*/modules/*/kernel/*'
+dpkg-deb --fsys-tarfile "$deb" | tar -x -C "$tmp/x" --wildcards './boot/vmlinu[xz]-*' '*/modules/*/kernel/*'
 find "$tmp/x" -name '*.ko' -o -name '*.ko.xz' >"$tmp/all"
 
 # No modules.dep comes with the package: each module's .modinfo names the modules it
@@ -122,7 +123,8 @@ visit() {
 for m in $MODULES; do visit "$m"; done
 printf '%s\n' "${order[@]}" >"$tmp/kit/modules.order"
 
-vmlinuz=$(ls "$tmp"/x/boot/vmlinuz-*)
+# riscv64 ships its kernel as an Image, boot/vmlinux-*.
+vmlinuz=$(ls "$tmp"/x/boot/vmlinu[xz]-*)
 if [ "$ARCH" = amd64 ]; then
   # PVH boots the ELF kernel inside the bzImage: the payload named by the setup
   # header (its offset from the protected-mode code, then its length), packed with

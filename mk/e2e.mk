@@ -1,12 +1,13 @@
-# End-to-end suite on the emulated boards (e2e/), each on every kernel generation.
+# End-to-end suite on the emulated boards (e2e/), each on the kernel generations it boots.
 #   make e2e                            every board and generation, in parallel as the cores allow
-#   make e2e BOARD=armv7                one board: armv7, arm64 or x86_64
-#   make e2e BOARD=armv7 KERNEL=5.10    one generation of it: 5.10, 6.1 or 6.12
+#   make e2e BOARD=armv7                one board: armv7, arm64, x86_64 or riscv64
+#   make e2e BOARD=armv7 KERNEL=5.10    one generation of it: 5.10, 6.1 or 6.12 (riscv64: 6.12)
 #   make e2e KERNEL=6.12                one generation of every board
 #   make e2e KORVEL=path                another ARMv7 executable, on both ARM boards
 #   make e2e BOARD=x86_64 KORVEL=path   another executable of that board's ABI
-E2E_BOARDS = $(shell . e2e/boards.sh && echo $$BOARDS_ALL)
-E2E_KERNELS = $(shell . e2e/boards.sh && echo $$KERNELS_ALL)
+# e2e/boards.sh is bash's.
+E2E_BOARDS = $(shell bash -c '. e2e/boards.sh && echo $$BOARDS_ALL')
+E2E_KERNELS = $(shell bash -c '. e2e/boards.sh && echo $$KERNELS_ALL')
 ifneq ($(BOARD),)
 E2E_ON = $(BOARD)
 else ifneq ($(KORVEL),)
@@ -18,14 +19,17 @@ endif
 ifeq ($(KORVEL),)
 E2E_ON := $(patsubst arm64,arm64 arm64-aarch64,$(E2E_ON))
 endif
-E2E_RUN = $(foreach b,$(E2E_ON),$(foreach k,$(or $(KERNEL),$(E2E_KERNELS)),e2e-$(b)-$(k)))
+# Of those, the generations that each board boots (its KERNELS in e2e/boards.sh).
+E2E_WANT = $(foreach b,$(E2E_ON),$(foreach k,$(or $(KERNEL),$(E2E_KERNELS)),e2e-$(b)-$(k)))
+E2E_RUN = $(or $(filter $(E2E_ALL) $(E2E_AARCH64),$(E2E_WANT)),\
+  $(error e2e: no board of '$(BOARD)' boots '$(KERNEL)': see KERNELS in e2e/boards.sh))
 # One emulated CPU per run.
 E2E_JOBS = $(shell nproc)
 
 TEST_STEPS += e2e
 
-E2E_ALL = $(foreach b,$(E2E_BOARDS),$(foreach k,$(E2E_KERNELS),e2e-$(b)-$(k)))
-E2E_AARCH64 = $(foreach k,$(E2E_KERNELS),e2e-arm64-aarch64-$(k))
+E2E_ALL = $(shell bash -c '. e2e/boards.sh && for b in $$BOARDS_ALL; do board $$b && for k in $$KERNELS; do echo e2e-$$b-$$k; done; done')
+E2E_AARCH64 = $(patsubst e2e-arm64-%,e2e-arm64-aarch64-%,$(filter e2e-arm64-%,$(E2E_ALL)))
 .PHONY: e2e $(E2E_ALL) $(E2E_AARCH64)
 e2e: all
 	@$(MAKE) --no-print-directory -j$(E2E_JOBS) -Otarget $(E2E_RUN)
