@@ -6,6 +6,8 @@ all: host armv7 aarch64 x86_64
 PACKAGES = cmake ninja-build g++ googletest g++-arm-linux-gnueabihf musl-dev:armhf qemu-user-static
 # The 64-bit executables, built as the ARMv7 one is.
 PACKAGES += g++-aarch64-linux-gnu musl-dev:arm64 musl-tools
+# The riscv64 board: its emulator and the compiler of its helper.
+PACKAGES += qemu-system-misc g++-riscv64-linux-gnu
 deps:
 	@./scripts/need $(PACKAGES)
 
