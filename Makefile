@@ -1,11 +1,13 @@
 # A thin front over the CMake presets: `make`, `make test`, `make demo`.
-.PHONY: all host armv7 aarch64 x86_64 armv7-glibc aarch64-glibc test unit demo deps clean
-all: host armv7 aarch64 x86_64
+.PHONY: all host armv7 aarch64 x86_64 armel armv7-glibc aarch64-glibc test unit demo deps clean
+all: host armv7 aarch64 x86_64 armel
 
 # Packages the build and the tests need, installed when missing.
 PACKAGES = cmake ninja-build g++ googletest g++-arm-linux-gnueabihf musl-dev:armhf qemu-user-static
 # The 64-bit executables, built as the ARMv7 one is.
 PACKAGES += g++-aarch64-linux-gnu musl-dev:arm64 musl-tools
+# The ARMv5TE executable, for every 32-bit ARM core.
+PACKAGES += g++-arm-linux-gnueabi musl-dev:armel
 # The riscv64 board: its emulator and the compiler of its helper.
 PACKAGES += qemu-system-misc g++-riscv64-linux-gnu
 deps:
@@ -20,8 +22,8 @@ armv7: deps
 	cmake --preset armv7 >/dev/null
 	cmake --build --preset armv7
 
-# The same for boards with a 64-bit userland.
-aarch64 x86_64: deps
+# The same for boards with a 64-bit userland, and for every 32-bit ARM core.
+aarch64 x86_64 armel: deps
 	cmake --preset $@ >/dev/null
 	cmake --build --preset $@
 
