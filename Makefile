@@ -1,6 +1,7 @@
 # A thin front over the CMake presets: `make`, `make test`, `make demo`.
 .PHONY: all host armv7 aarch64 x86_64 armel armv7-glibc aarch64-glibc test unit demo deps clean
-all: host armv7 aarch64 x86_64 armel
+.PHONY: riscv64 riscv64-glibc
+all: host armv7 aarch64 x86_64 armel riscv64
 
 # Packages the build and the tests need, installed when missing.
 PACKAGES = cmake ninja-build g++ googletest g++-arm-linux-gnueabihf musl-dev:armhf qemu-user-static
@@ -8,8 +9,10 @@ PACKAGES = cmake ninja-build g++ googletest g++-arm-linux-gnueabihf musl-dev:arm
 PACKAGES += g++-aarch64-linux-gnu musl-dev:arm64 musl-tools
 # The ARMv5TE executable, for every 32-bit ARM core.
 PACKAGES += g++-arm-linux-gnueabi musl-dev:armel
-# The riscv64 board: its emulator and the compiler of its helper.
-PACKAGES += qemu-system-misc g++-riscv64-linux-gnu
+# riscv64 takes its musl from trixie, unpacked into build/ (scripts/musl-riscv64).
+PACKAGES += g++-riscv64-linux-gnu
+# The riscv64 board's emulator.
+PACKAGES += qemu-system-misc
 deps:
 	@./scripts/need $(PACKAGES)
 
@@ -27,9 +30,14 @@ aarch64 x86_64 armel: deps
 	cmake --preset $@ >/dev/null
 	cmake --build --preset $@
 
+riscv64: deps
+	./scripts/musl-riscv64
+	cmake --preset $@ >/dev/null
+	cmake --build --preset $@
+
 # The same sources on glibc with the unit tests, run under user-mode qemu: the 32-bit
-# and the 64-bit ARM record layouts against the kernel's header.
-armv7-glibc aarch64-glibc: deps
+# and the 64-bit ARM record layouts and riscv64's against the kernel's header.
+armv7-glibc aarch64-glibc riscv64-glibc: deps
 	cmake --preset $@ >/dev/null
 	cmake --build --preset $@
 
@@ -38,9 +46,10 @@ armv7-glibc aarch64-glibc: deps
 TEST_STEPS =
 -include mk/*.mk
 
-unit: all armv7-glibc aarch64-glibc
+unit: all armv7-glibc aarch64-glibc riscv64-glibc
 	ctest --preset armv7-glibc -j$$(nproc)
 	ctest --preset aarch64-glibc -j$$(nproc)
+	ctest --preset riscv64-glibc -j$$(nproc)
 	ctest --preset host -j$$(nproc)
 
 test: $(TEST_STEPS)

@@ -1,5 +1,6 @@
 # A static musl build with Debian's cross g++ for KORVEL_TRIPLET and musl-dev for
-# KORVEL_MUSL_TRIPLET, included by each target's toolchain file.
+# KORVEL_MUSL_TRIPLET, included by each target's toolchain file; KORVEL_MUSL_ROOT is
+# where that musl-dev is unpacked when it is not installed.
 set(CMAKE_CXX_COMPILER ${KORVEL_TRIPLET}-g++)
 
 # libstdc++'s header directories as the compiler searches them, then gcc's own, then
@@ -17,7 +18,7 @@ foreach(dir IN LISTS cxx_dirs)
   string(STRIP "${dir}" dir)
   string(APPEND include_flags " -isystem ${dir}")
 endforeach()
-string(APPEND include_flags " -isystem ${gcc_dir} -isystem /usr/include/${KORVEL_MUSL_TRIPLET}")
+string(APPEND include_flags " -isystem ${gcc_dir} -isystem '${KORVEL_MUSL_ROOT}/usr/include/${KORVEL_MUSL_TRIPLET}'")
 
 # libstdc++'s configuration asks glibc's version and names glibc's locale type.
 set(musl_shims "'-D__GLIBC_PREREQ(a,b)=0' -D__locale_t=locale_t")

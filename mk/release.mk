@@ -7,7 +7,7 @@ PACKAGES += groff-base mandoc man-db python3
 # The packages are built with dpkg-deb and checked with lintian.
 PACKAGES += dpkg-dev lintian
 
-# make install [PRESET=host|armv7|armel|aarch64|x86_64] [PREFIX=/usr/local] [DESTDIR=...]
+# make install [PRESET=host|armv7|armel|aarch64|x86_64|riscv64] [PREFIX=/usr/local] [DESTDIR=...]
 PREFIX ?= /usr/local
 PRESET ?= host
 install: $(PRESET)
@@ -29,4 +29,4 @@ check-release: deps
 
 # The shipped builds compile with the flags that the README names (scripts/check-flags).
 check-flags: all
-	./scripts/check-flags build/armv7 build/armel build/aarch64 build/x86_64
+	./scripts/check-flags build/armv7 build/armel build/aarch64 build/x86_64 build/riscv64
