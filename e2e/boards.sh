@@ -13,7 +13,7 @@ BOARDS_ALL="armv7 arm64 x86_64"
 
 # Kernel generations, each the Debian release that ships it; 6.1 is the one the
 # plain golden files hold.
-KERNELS_ALL="5.10 6.1 6.12"
+KERNELS_ALL="5.10 6.1 6.12 7.2"
 KERNEL_BASE=6.1
 suite_of() {
   case $1 in
