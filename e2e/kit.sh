@@ -5,7 +5,7 @@
 # static busybox. The kit is reused while apt offers the same packages, and remade
 # when one changes.
 #
-#   e2e/kit.sh BOARD [KERNEL]     (6.1 when not given)
+#   e2e/kit.sh BOARD [KERNEL]     (the board's default generation when not given)
 #
 # The releases' package lists come from an apt configuration of our own under
 # build/e2e/apt/, made from the machine's Debian sources with only the release
@@ -14,7 +14,7 @@ set -eu
 cd "$(dirname "$0")/.."
 . e2e/boards.sh
 board "$1"
-BOARD=$1 KERNEL=${2:-$KERNEL_BASE}
+BOARD=$1 KERNEL=${2:-$KERNEL_DEFAULT}
 SUITE=$(suite_of "$KERNEL")
 KIT=build/e2e/kit/$BOARD/$KERNEL
 mkdir -p build/e2e

@@ -37,7 +37,7 @@ session=$DIR/session
 names=()
 while read -r name boards words; do
   case $name in '' | '#'*) continue ;; esac
-  case ",$boards," in ,all, | *",$BOARD,"*) ;; *) continue ;; esac
+  case ",$boards," in ,all, | *",$CASES_OF,"*) ;; *) continue ;; esac
   names+=("$name")
   case $words in
     '>/dev/full'*) printf 'tfull %s %s\n' "$name" "${words#>/dev/full}" ;;
