@@ -1,15 +1,15 @@
 #!/bin/bash
 # Prints the path of Debian's bash-static for a board's architecture, fetched with
-# apt-get download into build/e2e/bash/ARCH and fetched anew when apt offers another,
-# through the apt configuration that e2e/kit.sh makes for the release of the board's
-# default generation (6.1's, or the first it boots).
+# apt-get download into build/e2e/bash/ARCH-RELEASE and fetched anew when apt offers
+# another, through the apt configuration that e2e/kit.sh makes for the release of
+# the board's default generation.
 #
 #   e2e/bash.sh BOARD
 set -eu
 cd "$(dirname "$0")/.."
 . e2e/boards.sh
 board "$1" >&2
-dir=build/e2e/bash/$ARCH
+dir=build/e2e/bash/$ARCH-$(suite_of "$KERNEL_DEFAULT")
 version=$(apt_of "$KERNEL_DEFAULT" apt-cache policy "bash-static:$ARCH" | awk '$1 == "Candidate:" { print $2 }')
 [ -n "$version" ] && [ "$version" != "(none)" ] ||
   { echo "e2e[$1]: apt offers no bash-static:$ARCH" >&2; exit 1; }
@@ -23,8 +23,8 @@ if [ ! -x "$dir/bash-static" ] || [ "$(cat "$dir/stamp" 2>/dev/null)" != "$versi
     grep -v 'unsandboxed as root' >&2 || true)
   dpkg-deb -x "$tmp"/bash-static_*.deb "$tmp/x"
   mkdir -p "$dir"
-  # In /bin up to bookworm, in /usr/bin from trixie on.
-  mv "$(find "$tmp/x" -path '*/bin/bash-static' -type f | head -n1)" "$dir/bash-static"
+  # Trixie's is in usr/bin.
+  mv "$(find "$tmp/x" -path "*/bin/bash-static" -type f)" "$dir/bash-static"
   echo "$version" >"$dir/stamp"
 fi
 echo "$dir/bash-static"

@@ -6,9 +6,9 @@
 #   e2e/boot.sh BOARD SESSION KORVEL DIR [PROGRAM...]
 #
 # Each further PROGRAM is put into the board's /bin beside korvel.
-# E2E_KERNEL is the kernel generation (default 6.1, or the board's first); E2E_TIMEOUT
-# bounds the boot in seconds (default 240); E2E_SHELL=1 gives the board this terminal
-# instead.
+# E2E_KERNEL is the kernel generation (default: the board's, 6.1 on most);
+# E2E_TIMEOUT bounds the boot in seconds (default 240); E2E_SHELL=1 gives the board
+# this terminal instead.
 set -eu
 cd "$(dirname "$0")/.."
 . e2e/boards.sh
@@ -27,11 +27,14 @@ die() { echo "e2e[$BOARD${RUN_SUFFIX:-} $KERNEL]: error: $*" >&2; exit 1; }
 e2e/kit.sh "$BOARD" "$KERNEL"
 
 # The helper is built for the board's ABI, once per compiler, atomically: two
-# boards that share it may build it at the same time.
+# boards that share it may build it at the same time. Its segments are aligned
+# for pages of up to 64 KiB, as a 16K arm64 kernel needs of 32-bit code too.
 ctl=build/e2e/ctl/$CXX_BOARD/ctl
-if [ ! -x "$ctl" ] || [ e2e/ctl.cpp -nt "$ctl" ] || [ e2e/card.hpp -nt "$ctl" ]; then
+if [ ! -x "$ctl" ] || [ e2e/ctl.cpp -nt "$ctl" ] || [ e2e/card.hpp -nt "$ctl" ] ||
+  [ e2e/boot.sh -nt "$ctl" ]; then
   mkdir -p "$(dirname "$ctl")"
-  "$CXX_BOARD" -std=c++20 -Wall -Wextra -Werror -Wno-psabi -Os -static -o "$ctl.$$" e2e/ctl.cpp
+  "$CXX_BOARD" -std=c++20 -Wall -Wextra -Werror -Wno-psabi -Os -static -Wl,-z,max-page-size=0x10000 \
+    -o "$ctl.$$" e2e/ctl.cpp
   mv "$ctl.$$" "$ctl"
 fi
 
@@ -58,7 +61,7 @@ echo "$CARDS" >"$root/etc/cards"
 [ -n "${E2E_SHELL:-}" ] && exec $QEMU -kernel "$KIT/kernel" -initrd "$DIR/initrd.cpio" -append "$APPEND"
 
 log=$DIR/console.log
-say "booting ($(cat "$KIT/stamp" | cut -d' ' -f1,2), bound ${BOUND} s)"
+say "booting ($(head -n1 "$KIT/stamp" | cut -d' ' -f1,2), bound ${BOUND} s)"
 start=$(date +%s.%N)
 rc=0
 timeout -k 5 "$BOUND" $QEMU -kernel "$KIT/kernel" -initrd "$DIR/initrd.cpio" \

@@ -1,49 +1,36 @@
-# End-to-end suite on the emulated boards (e2e/), each on the kernel generations it boots.
+# End-to-end suite on the emulated boards (e2e/), each on its kernel generations.
 #   make e2e                            every board and generation, in parallel as the cores allow
-#   make e2e BOARD=armv7                one board: armv7, arm64, x86_64 or riscv64 (the
-#                                       ARM ones with the ARMv5TE executable too)
-#   make e2e BOARD=armv7 KERNEL=5.10    one generation of it: 5.10, 6.1 or 6.12 (riscv64: 6.12)
-#   make e2e KERNEL=6.12                one generation of every board
-#   make e2e KORVEL=path                another 32-bit ARM executable, on both ARM boards
+#   make e2e BOARD=armv7                one board: armv7, arm64, arm64-16k, x86_64 or riscv64
+#                                       (armv7 and arm64 with the ARMv5TE executable too)
+#   make e2e BOARD=armv7 KERNEL=5.10    one generation of it: 5.10, 6.1, 6.12 or 7.2
+#   make e2e KERNEL=6.12                one generation, on every board that boots it
+#   make e2e KORVEL=path                another 32-bit ARM executable, on the ARM boards
 #   make e2e BOARD=x86_64 KORVEL=path   another executable of that board's ABI
-# e2e/boards.sh is bash's.
 E2E_BOARDS = $(shell bash -c '. e2e/boards.sh && echo $$BOARDS_ALL')
-E2E_KERNELS = $(shell bash -c '. e2e/boards.sh && echo $$KERNELS_ALL')
-ifneq ($(BOARD),)
-E2E_ON = $(BOARD)
-else ifneq ($(KORVEL),)
-E2E_ON = armv7 arm64
-else
-E2E_ON = $(E2E_BOARDS)
-endif
-# The arm64 board runs its native aarch64 executable too, and both ARM boards the
-# ARMv5TE one, unless KORVEL names another.
-ifeq ($(KORVEL),)
-E2E_ON := $(patsubst armv7,armv7 armv7-armel,$(patsubst arm64,arm64 arm64-aarch64 arm64-armel,$(E2E_ON)))
-endif
-# Of those, the generations that each board boots (its KERNELS in e2e/boards.sh).
-E2E_WANT = $(foreach b,$(E2E_ON),$(foreach k,$(or $(KERNEL),$(E2E_KERNELS)),e2e-$(b)-$(k)))
-E2E_RUN = $(or $(filter $(E2E_ALL) $(E2E_AARCH64) $(E2E_ARMEL),$(E2E_WANT)),\
-  $(error e2e: no board of '$(BOARD)' boots '$(KERNEL)': see KERNELS in e2e/boards.sh))
+E2E_ON = $(or $(BOARD),$(if $(KORVEL),armv7 arm64 arm64-16k,$(E2E_BOARDS)))
+# e2e-BOARD-KERNEL for each board of $(1) and each generation it boots; with $(2) set,
+# e2e-BOARD-aarch64-KERNEL too on a 64-bit ARM board (its native aarch64 executable),
+# and e2e-BOARD-armel-KERNEL on armv7 and arm64 (the ARMv5TE executable).
+e2e_runs = $(shell bash -c '. e2e/boards.sh && for b in $(1); do board $$b && for k in $$KERNELS; do \
+  echo e2e-$$b-$$k; [ -n "$(2)" ] || continue; [ "$$ARCH" != arm64 ] || echo e2e-$$b-aarch64-$$k; \
+  [ "$$b" != armv7 ] && [ "$$b" != arm64 ] || echo e2e-$$b-armel-$$k; done; done')
+E2E_ALL = $(call e2e_runs,$(E2E_BOARDS),more)
+# The aarch64 and ARMv5TE runs, unless KORVEL names another executable.
+E2E_RUN = $(call e2e_runs,$(E2E_ON),$(if $(KORVEL),,more))
+E2E_RUN := $(if $(KERNEL),$(filter %-$(KERNEL),$(E2E_RUN)),$(E2E_RUN))
 # One emulated CPU per run.
 E2E_JOBS = $(shell nproc)
 
 TEST_STEPS += e2e
 
-E2E_ALL = $(shell bash -c '. e2e/boards.sh && for b in $$BOARDS_ALL; do board $$b && for k in $$KERNELS; do echo e2e-$$b-$$k; done; done')
-E2E_AARCH64 = $(patsubst e2e-arm64-%,e2e-arm64-aarch64-%,$(filter e2e-arm64-%,$(E2E_ALL)))
-E2E_ARMEL = $(foreach b,armv7 arm64,$(patsubst e2e-$(b)-%,e2e-$(b)-armel-%,$(filter e2e-$(b)-%,$(E2E_ALL))))
-.PHONY: e2e $(E2E_ALL) $(E2E_AARCH64) $(E2E_ARMEL)
+.PHONY: e2e $(E2E_ALL)
 e2e: all
+	@$(if $(E2E_RUN),,echo "e2e: no board of '$(E2E_ON)' boots $(KERNEL)" >&2; exit 1)
 	@$(MAKE) --no-print-directory -j$(E2E_JOBS) -Otarget $(E2E_RUN)
 
-# e2e-BOARD-KERNEL: the board is all before the first dash, the kernel after the last.
+# The kernel is all after the last dash, the board all before it.
 $(E2E_ALL):
-	@e2e/run.sh $(word 1,$(subst -, ,$(patsubst e2e-%,%,$@))) $(lastword $(subst -, ,$@)) $(KORVEL)
-
-$(E2E_AARCH64):
-	@e2e/run.sh arm64 $(lastword $(subst -, ,$@)) build/aarch64/korvel
-
-# Its own run folder, beside the same board's run of the ARMv7 executable.
-$(E2E_ARMEL):
-	@RUN_SUFFIX=-armel e2e/run.sh $(word 2,$(subst -, ,$@)) $(lastword $(subst -, ,$@)) build/armel/korvel
+	@t=$(@:e2e-%=%); b=$${t%-*}; case $$b in \
+	  *-aarch64) e2e/run.sh $${b%-aarch64} $${t##*-} build/aarch64/korvel ;; \
+	  *-armel) RUN_SUFFIX=-armel e2e/run.sh $${b%-armel} $${t##*-} build/armel/korvel ;; \
+	  *) e2e/run.sh $$b $${t##*-} $(KORVEL) ;; esac
