@@ -112,8 +112,10 @@ bool inherits(const Case& c, const char* kernel) {
 // the plain one, as e2e/run.sh picks them.
 std::string pick(const std::string& prefix, const std::string& ext, const Case& c) {
   std::vector<std::string> middles;
-  for (const std::string& k : c.chain)
-    middles.insert(middles.end(), {k + "." + kAbi + ".", k + "."});
+  for (const std::string& k : c.chain) {
+    const std::string generation = k + ".";
+    middles.insert(middles.end(), {generation + kAbi + ".", generation});
+  }
   middles.insert(middles.end(), {kAbi + ".", ""});
   for (const std::string& m : middles) {
     std::string path = prefix;
