@@ -11,7 +11,7 @@
 # The loopback driver makes card 0 as it comes and card 1 small, for our controls.
 ALOOP_ARGS="index=0,1 enable=1,1 pcm_substreams=8,1"
 
-BOARDS_ALL="armv7 arm64 arm64-16k x86_64"
+BOARDS_ALL="armv7 arm64 arm64-16k x86_64 riscv64"
 
 # Kernel generations, each the Debian release that ships it; 6.1 is the one the
 # plain golden files hold.
@@ -121,6 +121,18 @@ board() {
       MODULES="$MODULES xhci-pci snd-usb-audio snd-hda-codec-generic snd-hda-intel"
       MODULES="$MODULES snd-intel8x0 snd-ens1370"
       CARDS="$CARDS 2 3 4 6 9 10" REAL="4=usb-stereo 6=hda-hp 9=ac97 10=es1370" ;;
+    riscv64)
+      # Debian builds riscv64 from trixie on; qemu's OpenSBI starts the kernel.
+      ARCH=riscv64 META=linux-image-riscv64 ABI=lp64 CONSOLE=ttyS0 KERNELS="6.12 7.2"
+      QEMU="qemu-system-riscv64 -M virt" QEMU_PKG=qemu-system-misc
+      QEMU="$QEMU -device qemu-xhci,id=xhci $(sound usb-audio bus=xhci.0,port=1)"
+      QEMU="$QEMU $(sound usb-audio bus=xhci.0,port=2,multi=on)"
+      QEMU="$QEMU -device intel-hda,id=hda0 $(sound hda-duplex bus=hda0.0)"
+      QEMU="$QEMU -device ich9-intel-hda,id=hda1 $(sound hda-micro bus=hda1.0,cad=0)"
+      QEMU="$QEMU $(sound hda-output bus=hda1.0,cad=1)"
+      MODULES="$MODULES xhci-pci snd-usb-audio snd-hda-codec-generic snd-hda-intel"
+      CARDS="$CARDS 4 5 6 8" REAL="4=usb-stereo 5=usb-multi 6=hda-hp 8=hda-two-codecs"
+      CXX_BOARD=riscv64-linux-gnu-g++ KORVEL_DEFAULT=build/riscv64/korvel ;;
     *)
       echo "e2e: unknown board '$1' ($BOARDS_ALL)" >&2
       return 1 ;;

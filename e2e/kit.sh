@@ -33,7 +33,7 @@ want cpio cpio
 want xz xz-utils
 [ "$ARCH" = amd64 ] && want zstd zstd
 want "${QEMU%% *}" "$QEMU_PKG"
-want "$CXX_BOARD" "$([ "$CXX_BOARD" = g++ ] && echo g++ || echo g++-arm-linux-gnueabihf)"
+want "$CXX_BOARD" "$([ "$CXX_BOARD" = g++ ] && echo g++ || echo "g++-${CXX_BOARD%-g++}")"
 
 if [ -n "$need" ]; then
   [ "$(id -u)" = 0 ] || die "the $BOARD board needs, as root: apt-get install -y$need"
@@ -97,7 +97,7 @@ say "kernel $kernel${failed:+ (did not download:$failed)}"
 mkdir -p "$tmp/x" "$tmp/kit/modules"
 for deb in "$tmp"/debs/*.deb; do
   want=()
-  case ${deb##*/} in linux-image-* | linux-binary-*) want+=('*/vmlinuz*') ;; esac
+  case ${deb##*/} in linux-image-* | linux-binary-*) want+=('*/vmlinu[xz]*') ;; esac
   case ${deb##*/} in linux-image-* | linux-modules-*) want+=('*/modules/*/kernel/*') ;; esac
   dpkg-deb --fsys-tarfile "$deb" | tar -x -C "$tmp/x" --wildcards "${want[@]}"
 done
@@ -133,7 +133,8 @@ visit() {
 for m in $MODULES; do visit "$m"; done
 printf '%s\n' "${order[@]}" >"$tmp/kit/modules.order"
 
-vmlinuz=$(find "$tmp/x" -name 'vmlinuz*' -type f)
+# riscv64's kernel up to 6.12 is an Image, boot/vmlinux-*.
+vmlinuz=$(find "$tmp/x" -name 'vmlinu[xz]*' -type f)
 if [ "$ARCH" = amd64 ]; then
   # PVH boots the ELF kernel inside the bzImage: the payload named by the setup
   # header (its offset from the protected-mode code, then its length), packed with

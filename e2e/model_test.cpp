@@ -120,9 +120,8 @@ bool inherits(const Case& c, const char* kernel) {
 std::string pick(const std::string& prefix, const std::string& ext, const Case& c) {
   std::vector<std::string> middles;
   for (const std::string& k : c.chain) {
-    middles.push_back(k + ".");
-    middles.back().append(kAbi).append(".");
-    middles.push_back(k + ".");
+    const std::string generation = k + ".";
+    middles.insert(middles.end(), {generation + kAbi + ".", generation});
   }
   middles.insert(middles.end(), {kAbi + ".", ""});
   for (const std::string& m : middles) {
