@@ -5,19 +5,51 @@
 
 namespace korvel {
 
+namespace {
+
+void* heapReallocate(void* data, std::size_t size) { return std::realloc(data, size); }
+
+// The reserve of error texts, a stack: an error's texts are made and dropped in nested
+// order, and each is made at once, never grown. A text dropped out of order stays.
+char reserveBytes[4096];
+std::size_t reserveUsed = 0;
+
+bool inReserve(const char* data) {
+  auto at = reinterpret_cast<std::uintptr_t>(data);
+  auto first = reinterpret_cast<std::uintptr_t>(reserveBytes);
+  return at - first < sizeof reserveBytes;
+}
+
+}  // namespace
+
+void* (*Buffer::reallocate)(void*, std::size_t) = heapReallocate;
+
 bool Buffer::reserve(std::size_t extra) {
   if (failed_) return false;
   std::size_t capacity = capacity_ < 256 ? 256 : capacity_;
   while (capacity - size_ < extra && capacity <= SIZE_MAX / 4) capacity *= 2;
-  auto* data =
-      capacity - size_ >= extra ? static_cast<char*>(std::realloc(data_, capacity)) : nullptr;
-  if (!data) {
-    failed_ = true;
-    return false;
+  if (capacity - size_ >= extra) {
+    auto* data = inReserve(data_) ? nullptr : static_cast<char*>(reallocate(data_, capacity));
+    // The heap is out: an error's text takes its bytes from the top of the reserve.
+    if (!data && forError_ && !data_ && capacity <= sizeof reserveBytes - reserveUsed) {
+      data = reserveBytes + reserveUsed;
+      reserveUsed += capacity;
+    }
+    if (data) {
+      data_ = data;
+      capacity_ = capacity;
+      return true;
+    }
   }
-  data_ = data;
-  capacity_ = capacity;
-  return true;
+  failed_ = true;
+  return false;
+}
+
+void Buffer::release() {
+  if (!inReserve(data_))
+    std::free(data_);
+  else if (data_ + capacity_ == reserveBytes + reserveUsed)
+    reserveUsed -= capacity_;
 }
 
 }  // namespace korvel
