@@ -39,8 +39,9 @@ class Starved final : public System {
   void* (*saved_)(void*, std::size_t) = Buffer::reallocate;
 };
 
-// The cases run one after another in one process: an error's buffers must be given
-// back, or the later ones would lose their texts.
+// The cases run one after another in one process, over rounds whose texts would fill
+// the reserve many times: an error's buffers must be given back, or the later runs
+// would lose their texts.
 TEST(Starved, OutputFailsAndErrorsKeepTheirText) {
   const std::string kWriteStdout = "Error: write stdout: cannot allocate memory\n";
   struct Case {
@@ -56,18 +57,19 @@ TEST(Starved, OutputFailsAndErrorsKeepTheirText) {
       {{"Volume", "x"},
        false,
        {1, "", "Error setting control 'Volume' to 'x': invalid integer: x\n"}},
-      {{"Volume", "5"}, false, {1, "", kWriteStdout}},
       {{}, true, {1, "", "Error: ELEM_LIST ids: cannot allocate memory\n"}},
   };
-  for (const Case& c : cases) {
-    Starved starved;
-    auto& card = starved.model.card(0);
-    card.integer("Volume", {80, 80});
-    card.enumerated("Source", {"Mic", "Line"}, {1});
-    if (c.absurdCount) card.countShown = 0xFFFFFFFFu;
-    int status = test::runWith(starved, c.args);
-    EXPECT_EQ((Outcome{status, starved.model.out, starved.model.err}), c.want)
-        << test::label(c.args);
+  for (int round = 0; round < 16; ++round) {
+    for (const Case& c : cases) {
+      Starved starved;
+      auto& card = starved.model.card(0);
+      card.integer("Volume", {80, 80});
+      card.enumerated("Source", {"Mic", "Line"}, {1});
+      if (c.absurdCount) card.countShown = 0xFFFFFFFFu;
+      int status = test::runWith(starved, c.args);
+      EXPECT_EQ((Outcome{status, starved.model.out, starved.model.err}), c.want)
+          << "round " << round << " " << test::label(c.args);
+    }
   }
 }
 

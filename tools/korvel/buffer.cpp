@@ -9,10 +9,12 @@ namespace {
 
 void* heapReallocate(void* data, std::size_t size) { return std::realloc(data, size); }
 
-// The reserve of error texts, a stack: an error's texts are made and dropped in nested
-// order, and each is made at once, never grown. A text dropped out of order stays.
+// The reserve of error texts, a stack: each text is made at once, never grown, and the
+// top one dropped is given back. One dropped below the top stays taken until no text
+// in the reserve is left, as at the end of each error.
 char reserveBytes[4096];
 std::size_t reserveUsed = 0;
+std::size_t reserveTexts = 0;
 
 bool inReserve(const char* data) {
   auto at = reinterpret_cast<std::uintptr_t>(data);
@@ -34,6 +36,7 @@ bool Buffer::reserve(std::size_t extra) {
     if (!data && forError_ && !data_ && capacity <= sizeof reserveBytes - reserveUsed) {
       data = reserveBytes + reserveUsed;
       reserveUsed += capacity;
+      ++reserveTexts;
     }
     if (data) {
       data_ = data;
@@ -48,6 +51,8 @@ bool Buffer::reserve(std::size_t extra) {
 void Buffer::release() {
   if (!inReserve(data_))
     std::free(data_);
+  else if (--reserveTexts == 0)
+    reserveUsed = 0;
   else if (data_ + capacity_ == reserveBytes + reserveUsed)
     reserveUsed -= capacity_;
 }
