@@ -40,7 +40,7 @@ class Starved final : public System {
 };
 
 // The cases run one after another in one process, over rounds whose texts would fill
-// the reserve many times: an error's buffers must be given back, or the later runs
+// the spare store many times: an error's buffers must be given back, or the later runs
 // would lose their texts.
 TEST(Starved, OutputFailsAndErrorsKeepTheirText) {
   const std::string kWriteStdout = "Error: write stdout: cannot allocate memory\n";

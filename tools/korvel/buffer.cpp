@@ -9,17 +9,17 @@ namespace {
 
 void* heapReallocate(void* data, std::size_t size) { return std::realloc(data, size); }
 
-// The reserve of error texts, a stack: each text is made at once, never grown, and the
-// top one dropped is given back. One dropped below the top stays taken until no text
-// in the reserve is left, as at the end of each error.
-char reserveBytes[4096];
-std::size_t reserveUsed = 0;
-std::size_t reserveTexts = 0;
+// The spare store of error texts, a stack: each text is made at once, never grown,
+// and the top one dropped is given back. One dropped below the top stays taken until
+// none is left in the store, as at the end of each error.
+char spareBytes[4096];
+std::size_t spareUsed = 0;
+std::size_t spareTexts = 0;
 
-bool inReserve(const char* data) {
+bool inSpare(const char* data) {
   auto at = reinterpret_cast<std::uintptr_t>(data);
-  auto first = reinterpret_cast<std::uintptr_t>(reserveBytes);
-  return at - first < sizeof reserveBytes;
+  auto first = reinterpret_cast<std::uintptr_t>(spareBytes);
+  return at - first < sizeof spareBytes;
 }
 
 }  // namespace
@@ -31,12 +31,12 @@ bool Buffer::reserve(std::size_t extra) {
   std::size_t capacity = capacity_ < 256 ? 256 : capacity_;
   while (capacity - size_ < extra && capacity <= SIZE_MAX / 4) capacity *= 2;
   if (capacity - size_ >= extra) {
-    auto* data = inReserve(data_) ? nullptr : static_cast<char*>(reallocate(data_, capacity));
-    // The heap is out: an error's text takes its bytes from the top of the reserve.
-    if (!data && forError_ && !data_ && capacity <= sizeof reserveBytes - reserveUsed) {
-      data = reserveBytes + reserveUsed;
-      reserveUsed += capacity;
-      ++reserveTexts;
+    auto* data = inSpare(data_) ? nullptr : static_cast<char*>(reallocate(data_, capacity));
+    // The heap is out: an error's text takes its bytes from the top of the spare store.
+    if (!data && forError_ && !data_ && capacity <= sizeof spareBytes - spareUsed) {
+      data = spareBytes + spareUsed;
+      spareUsed += capacity;
+      ++spareTexts;
     }
     if (data) {
       data_ = data;
@@ -49,12 +49,12 @@ bool Buffer::reserve(std::size_t extra) {
 }
 
 void Buffer::release() {
-  if (!inReserve(data_))
+  if (!inSpare(data_))
     std::free(data_);
-  else if (--reserveTexts == 0)
-    reserveUsed = 0;
-  else if (data_ + capacity_ == reserveBytes + reserveUsed)
-    reserveUsed -= capacity_;
+  else if (--spareTexts == 0)
+    spareUsed = 0;
+  else if (data_ + capacity_ == spareBytes + spareUsed)
+    spareUsed -= capacity_;
 }
 
 }  // namespace korvel

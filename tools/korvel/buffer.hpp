@@ -33,7 +33,7 @@ class Buffer {
   }
 
   // A buffer for an error's text: when the heap is out its bytes come from a small
-  // reserve, so that a run that ends for want of memory can still say why.
+  // spare store, so that a run that ends for want of memory can still say why.
   static Buffer forError() {
     Buffer text;
     text.forError_ = true;
@@ -79,7 +79,7 @@ class Buffer {
   }
   // Grows to hold extra more bytes; false when memory ran out.
   bool reserve(std::size_t extra);
-  // Gives the bytes back: to the heap, or to the reserve when they are its top block.
+  // Gives the bytes back, to the heap or to the spare store.
   void release();
 
   char* data_ = nullptr;
