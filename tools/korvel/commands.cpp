@@ -42,7 +42,7 @@ Result<bool> nothingUnlessGone(Error error) {
 
 // The error of a failed request about one element, the request named by the format.
 Error aboutElement(const Format& request, const elemID& id, const Error& error) {
-  return {format(request, {id.Numid, error}), error.number};
+  return {formatError(request, {id.Numid, error}), error.number};
 }
 
 // The line of the read and write modes, the name and the values, into line.
@@ -59,20 +59,20 @@ Result<void> selectControl(const Device& device, std::string_view text, Control&
     auto id = zeroed<elemID>();
     id.Numid = *numid;
     auto info = getElemInfo(device, id, control.info);
-    if (!info) return Error{format(msg::kIdNotFound, {*numid, info.error()})};
+    if (!info) return Error{formatError(msg::kIdNotFound, {*numid, info.error()})};
     control.id = control.info.id;
     return {};
   }
   auto found = findControlByName(device, text, control);
   if (!found) return ending(found.error());
-  if (!*found) return Error{format(msg::kNameNotFound, {text})};
+  if (!*found) return Error{formatError(msg::kNameNotFound, {text})};
   return {};
 }
 
 Result<void> readMode(const Device& device, Console& console, const Control& control) {
   elemValue value;
   auto read = getElemValue(device, control.id, value);
-  if (!read) return Error{format(msg::kReadFailed, {read.error()})};
+  if (!read) return Error{formatError(msg::kReadFailed, {read.error()})};
   Buffer line;
   if (auto r = valuesLine(line, device, control, value); !r) return endsRun(r);
   return endsRun(console.out(line));
@@ -81,7 +81,7 @@ Result<void> readMode(const Device& device, Console& console, const Control& con
 Result<void> writeMode(const Device& device, Console& console, const Control& control,
                        std::string_view controlText, std::string_view valueText) {
   auto set = setElemValue(device, control.id, control.info, valueText);
-  if (!set) return Error{format(msg::kSetFailed, {controlText, valueText, set.error()})};
+  if (!set) return Error{formatError(msg::kSetFailed, {controlText, valueText, set.error()})};
   // The write took effect; a failed read-back leaves nothing to show, even when the
   // card went away.
   elemValue value;
@@ -94,7 +94,7 @@ Result<void> writeMode(const Device& device, Console& console, const Control& co
 Result<void> dumpMode(const Device& device, Console& console, const Control& control,
                       std::string_view controlText) {
   if (control.info.type != SNDRV_CTL_ELEM_TYPE_ENUMERATED)
-    return Error{format(msg::kNotEnum, {controlText, typeName(control.info.type)})};
+    return Error{formatError(msg::kNotEnum, {controlText, typeName(control.info.type)})};
   return dumpEnumItems(device, console, control.id, control.info);
 }
 
@@ -157,7 +157,7 @@ Result<void> listControls(const Device& device, Console& console) {
   Buffer values, row;
   for (const elemID& id : *ids) {
     if (auto r = getElemInfo(device, id, info); !r) {
-      Buffer message = format(msg::kInfoFailed, {id.Numid, r.error()});
+      Buffer message = formatError(msg::kInfoFailed, {id.Numid, r.error()});
       if (cardGone(r.error())) return Error{std::move(message), r.error().number};
       console.err(message);
       continue;
@@ -221,7 +221,7 @@ Result<void> setElemValue(const Device& device, const elemID& id, const elemInfo
       auto number = readSigned64(text);
       if (!number || *number < std::numeric_limits<long>::min() ||
           *number > std::numeric_limits<long>::max())
-        return Error{format(msg::kInvalidInteger, {text})};
+        return Error{formatError(msg::kInvalidInteger, {text})};
       for (std::uint32_t i = 0; i < n; ++i) putLong(value, i, static_cast<long>(*number));
       break;
     }
@@ -232,12 +232,12 @@ Result<void> setElemValue(const Device& device, const elemID& id, const elemInfo
         if (!found) return found.error();
         index = *found;
       }
-      if (!index) return Error{format(msg::kEnumValueNotFound, {text, enumItems(info)})};
+      if (!index) return Error{formatError(msg::kEnumValueNotFound, {text, enumItems(info)})};
       for (std::uint32_t i = 0; i < n; ++i) value.value.enumerated[i] = *index;
       break;
     }
     default:
-      return Error{format(msg::kUnsupportedType, {typeName(info.type)})};
+      return Error{formatError(msg::kUnsupportedType, {typeName(info.type)})};
   }
   return ioctl(device, SNDRV_CTL_IOCTL_ELEM_WRITE, &value);
 }
@@ -269,7 +269,7 @@ Result<void> dumpEnumItems(const Device& device, Console& console, const elemID&
   }
   elemValue value;
   if (auto read = getElemValue(device, id, value); !read) {
-    if (cardGone(read.error())) return Error{format(msg::kReadFailed, {read.error()})};
+    if (cardGone(read.error())) return Error{formatError(msg::kReadFailed, {read.error()})};
     return {};
   }
   line.clear();

@@ -18,7 +18,7 @@ Result<Device> openCard(System& system, int card) {
   if (fd < 0) {
     std::string_view shown = path.view();
     shown.remove_suffix(1);
-    return Error{format(msg::kOpen, {shown, Error::fromErrno(-fd)}), -fd};
+    return Error{formatError(msg::kOpen, {shown, Error::fromErrno(-fd)}), -fd};
   }
   return Device{system, fd};
 }
@@ -70,7 +70,7 @@ Result<std::string_view> getEnumItemName(const Device& device, const elemID& id,
 }
 
 Error itemRequestError(const elemID& id, std::uint32_t item, const Error& error) {
-  return {format(msg::kItemInfo, {id.Numid, item, error}), error.number};
+  return {formatError(msg::kItemInfo, {id.Numid, item, error}), error.number};
 }
 
 }  // namespace korvel

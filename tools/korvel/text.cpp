@@ -159,6 +159,12 @@ Buffer format(const Format& format, std::initializer_list<Arg> args) {
   return out;
 }
 
+Buffer formatError(const Format& format, std::initializer_list<Arg> args) {
+  Buffer out = Buffer::forError();
+  appendFormat(out, format, args);
+  return out;
+}
+
 void appendDecimal(Buffer& out, std::int64_t number) {
   char room[24];
   char* first = signedDigits(number, room + sizeof room);
@@ -166,7 +172,7 @@ void appendDecimal(Buffer& out, std::int64_t number) {
 }
 
 Error wrapped(const Format& format, const Error& error) {
-  return {korvel::format(format, {error}), error.number};
+  return {formatError(format, {error}), error.number};
 }
 
 Decoded decodeUtf8(std::string_view text) {
@@ -225,9 +231,12 @@ std::optional<std::int64_t> readSigned64(std::string_view text) {
 }
 
 Buffer errnoText(int number) {
+  Buffer text = Buffer::forError();
   if (number >= 1 && number <= static_cast<int>(std::size(kErrnoTexts)) && *kErrnoTexts[number - 1])
-    return Buffer(kErrnoTexts[number - 1]);
-  return format("errno %d", {number});
+    text.append(kErrnoTexts[number - 1]);
+  else
+    appendFormat(text, "errno %d", {number});
+  return text;
 }
 
 Error Error::fromErrno(int number) { return {errnoText(number), number}; }

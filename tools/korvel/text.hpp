@@ -90,6 +90,8 @@ void appendFormat(Buffer& out, const Format& format, std::initializer_list<Arg> 
 
 // The same into a buffer of its own.
 Buffer format(const Format& format, std::initializer_list<Arg> args);
+// The same for an error's text (see Buffer::forError).
+Buffer formatError(const Format& format, std::initializer_list<Arg> args);
 
 // Appends a number in decimal, as %d does.
 void appendDecimal(Buffer& out, std::int64_t number);
