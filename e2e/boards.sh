@@ -4,12 +4,13 @@
 # and append), CONSOLE, QEMU_PKG, MODULES (the ones to load; the kit adds what they
 # depend on), CARDS (the card numbers init waits for), REAL (NUMBER=NAME of each
 # real card, whose inventory is e2e/cards/NAME.txt), CXX_BOARD (compiler of the helper),
-# KORVEL_DEFAULT.
+# KORVEL_DEFAULT; DTB (the device tree of the kernel package to boot with), MEM and
+# KARGS (kernel arguments beyond the console's) where a board needs them.
 
 # The loopback driver makes card 0 as it comes and card 1 small, for our controls.
 ALOOP_ARGS="index=0,1 enable=1,1 pcm_substreams=8,1"
 
-BOARDS_ALL="armv7 arm64 x86_64"
+BOARDS_ALL="armv7 arm64 x86_64 armv6"
 
 # Kernel generations, each the Debian release that ships it; 6.1 is the one the
 # plain golden files hold.
@@ -34,7 +35,8 @@ apt_of() {
   "$@" -o Dir::Etc::sourcelist="$dir/sources.list" -o Dir::Etc::sourceparts="$dir/sources.list.d" \
     -o Dir::State::Lists="$dir/lists" -o Dir::Cache="$dir/cache" \
     -o Dir::Cache::pkgcache=pkgcache.bin -o Dir::Cache::srcpkgcache=srcpkgcache.bin \
-    -o APT::Architectures::=amd64 -o APT::Architectures::=arm64 -o APT::Architectures::=armhf
+    -o APT::Architectures::=amd64 -o APT::Architectures::=arm64 -o APT::Architectures::=armhf \
+    -o APT::Architectures::=armel
 }
 
 # Sound devices of qemu, each with a silent back end of its own.
@@ -50,6 +52,7 @@ board() {
   MODULES="snd-aloop"
   CARDS="0 1"
   KERNELS=$KERNELS_ALL
+  DTB="" MEM=256 KARGS=""
   audio=0
   case $1 in
     armv7)
@@ -86,12 +89,26 @@ board() {
       MODULES="$MODULES xhci-pci snd-usb-audio snd-hda-codec-generic snd-hda-intel"
       MODULES="$MODULES snd-intel8x0 snd-ens1370"
       CARDS="$CARDS 2 3 4 6 9 10" REAL="4=usb-stereo 6=hda-hp 9=ac97 10=es1370" ;;
+    armv6)
+      # A Raspberry Pi Zero (ARM1176) with Debian's armel kernel; bullseye's index here
+      # has no armel, and Debian dropped armel after trixie. raspi takes only its own
+      # memory size. qemu does not map the power domain's registers, whose driver
+      # panics probing them; earlycon=pl011,0x20201000 shows such a death.
+      ARCH=armel META=linux-image-rpi ABI=ilp32 CONSOLE=ttyAMA0 KERNELS="6.1 6.12"
+      QEMU="qemu-system-arm -M raspi0" QEMU_PKG=qemu-system-arm
+      DTB=bcm2835-rpi-zero.dtb MEM=512 KARGS="initcall_blacklist=bcm2835_power_driver_init"
+      # The USB audio devices on the SoC's dwc2 controller, built into the kernel.
+      QEMU="$QEMU $(sound usb-audio bus=usb-bus.0) $(sound usb-audio bus=usb-bus.0,multi=on)"
+      MODULES="$MODULES snd-usb-audio"
+      CARDS="$CARDS 4 5" REAL="4=usb-stereo 5=usb-multi"
+      # ARMv7 code dies on the ARM1176 at its first instruction.
+      CXX_BOARD=arm-linux-gnueabi-g++ KORVEL_DEFAULT=build/armel/korvel ;;
     *)
-      echo "e2e: unknown board '$1' (armv7, arm64 or x86_64)" >&2
+      echo "e2e: unknown board '$1' (armv7, arm64, x86_64 or armv6)" >&2
       return 1 ;;
   esac
-  QEMU="$QEMU -m 256 -nographic -no-reboot"
-  APPEND="console=$CONSOLE quiet loglevel=0 panic=-1 rdinit=/init"
+  QEMU="$QEMU -m $MEM -nographic -no-reboot"
+  APPEND="console=$CONSOLE quiet loglevel=0 panic=-1 rdinit=/init${KARGS:+ $KARGS}"
 }
 
 # A 64-bit korvel on the arm64 board (the aarch64 executable) takes the 64-bit golden

@@ -17,6 +17,7 @@ board "$BOARD"
 korvel_abi "$KORVEL"
 KERNEL=${E2E_KERNEL:-$KERNEL_BASE}
 KIT=build/e2e/kit/$BOARD/$KERNEL
+[ -z "$DTB" ] || QEMU="$QEMU -dtb $KIT/dtb"
 BOUND=${E2E_TIMEOUT:-240}
 
 say() { echo "e2e[$BOARD${RUN_SUFFIX:-} $KERNEL]: $*"; }
@@ -57,7 +58,7 @@ echo "$CARDS" >"$root/etc/cards"
 [ -n "${E2E_SHELL:-}" ] && exec $QEMU -kernel "$KIT/kernel" -initrd "$DIR/initrd.cpio" -append "$APPEND"
 
 log=$DIR/console.log
-say "booting ($(cat "$KIT/stamp" | cut -d' ' -f1,2), bound ${BOUND} s)"
+say "booting ($(tail -n1 "$KIT/stamp" | cut -d' ' -f1,2), bound ${BOUND} s)"
 start=$(date +%s.%N)
 rc=0
 timeout -k 5 "$BOUND" $QEMU -kernel "$KIT/kernel" -initrd "$DIR/initrd.cpio" \

@@ -33,7 +33,7 @@ want cpio cpio
 want xz xz-utils
 [ "$ARCH" = amd64 ] && want zstd zstd
 want "${QEMU%% *}" "$QEMU_PKG"
-want "$CXX_BOARD" "$([ "$CXX_BOARD" = g++ ] && echo g++ || echo g++-arm-linux-gnueabihf)"
+want "$CXX_BOARD" "$([ "$CXX_BOARD" = g++ ] && echo g++ || echo "g++-${CXX_BOARD%-g++}")"
 
 if [ -n "$need" ]; then
   [ "$(id -u)" = 0 ] || die "the $BOARD board needs, as root: apt-get install -y$need"
@@ -46,12 +46,12 @@ if [ -n "$need" ]; then
 fi
 
 # The private configuration of one release, for every board's architecture. Its
-# sources and lists are made again when a day old.
+# sources and lists are made again when a day old, or without the board's architecture.
 APT=$APT_ROOT/$SUITE
 aptq() { apt_of "$KERNEL" "$@"; }
 refresh() {
   [ -f "$APT/sources.list" ] &&
-    [ -n "$(find "$APT/lists" -maxdepth 1 -name '*_Packages*' -mmin -1440 | head -n1)" ] &&
+    [ -n "$(find "$APT/lists" -maxdepth 1 -name "*_binary-${ARCH}_Packages*" -mmin -1440 | head -n1)" ] &&
     return 0
   mkdir -p "$APT/sources.list.d" "$APT/lists/partial" "$APT/cache/archives/partial"
   # The machine's Debian suites, each one's release name swapped for ours.
@@ -74,7 +74,8 @@ image=$(locked aptq apt-cache depends "$META:$ARCH" |
 [ -n "$image" ] || die "no kernel image behind $META:$ARCH in $SUITE"
 stamp="$image:$ARCH $(version "$image:$ARCH") busybox-static:$ARCH $(version "busybox-static:$ARCH") modules: $MODULES"
 
-if [ -f "$KIT/stamp" ] && [ "$(cat "$KIT/stamp")" = "$stamp" ]; then
+# The stamp's first line is what apt offers, its last the kernel that the kit took.
+if [ -f "$KIT/stamp" ] && [ "$(head -n1 "$KIT/stamp")" = "$stamp" ]; then
   exit 0
 fi
 
@@ -82,14 +83,27 @@ say "making the kit: $stamp"
 mkdir -p "$(dirname "$KIT")"
 tmp=$(mktemp -d "$KIT.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
-(cd "$tmp" && locked aptq apt-get download -qq "$image:$ARCH" "busybox-static:$ARCH" 2>&1 |
-  grep -v 'unsandboxed as root' || true)
-deb=$(ls "$tmp"/linux-image-*.deb) || die "download of $image:$ARCH failed"
+download() {
+  (cd "$tmp" && locked aptq apt-get download -qq "$1" 2>&1 | grep -v 'unsandboxed as root' || true)
+}
+download "busybox-static:$ARCH"
 bb=$(ls "$tmp"/busybox-static_*.deb) || die "download of busybox-static:$ARCH failed"
+# The archive may lack a version that the index offers: then the newest image of
+# the generation and flavour that downloads.
+others=$(locked aptq apt-cache pkgnames "linux-image-$KERNEL." |
+  grep -E "^linux-image-${KERNEL//./\\.}\.[0-9]+(-[0-9]+|\+deb[0-9]+)-${META#linux-image-}\$" |
+  grep -vxF "$image" | sort -rV || true)
+for took in $image $others; do
+  download "$took:$ARCH"
+  deb=$(ls "$tmp"/linux-image-*.deb 2>/dev/null) && break
+  say "$took:$ARCH does not download"
+done
+[ -n "$deb" ] || die "no image of $KERNEL downloads"
 
 # Trixie keeps the modules under usr/lib/modules, xz-packed.
 mkdir -p "$tmp/x" "$tmp/kit/modules"
-dpkg-deb --fsys-tarfile "$deb" | tar -x -C "$tmp/x" --wildcards './boot/vmlinuz-*' '*/modules/*/kernel/*'
+dpkg-deb --fsys-tarfile "$deb" | tar -x -C "$tmp/x" --wildcards './boot/vmlinuz-*' '*/modules/*/kernel/*' \
+  ${DTB:+"*/$DTB"}
 find "$tmp/x" -name '*.ko' -o -name '*.ko.xz' >"$tmp/all"
 
 # No modules.dep comes with the package: each module's .modinfo names the modules it
@@ -142,9 +156,10 @@ if [ "$ARCH" = amd64 ]; then
 else
   cp "$vmlinuz" "$tmp/kit/kernel"
 fi
+[ -z "$DTB" ] || cp "$(find "$tmp/x" -name "$DTB" | head -n1)" "$tmp/kit/dtb"
 dpkg-deb -x "$bb" "$tmp/bb"
 cp "$(find "$tmp/bb" -path "*/bin/busybox" -type f | head -n1)" "$tmp/kit/busybox"
-echo "$stamp" >"$tmp/kit/stamp"
+printf '%s\n' "$stamp" "$took:$ARCH $(version "$took:$ARCH")" >"$tmp/kit/stamp"
 rm -rf "$KIT"
 mv "$tmp/kit" "$KIT"
-say "kit ready in $KIT ($(wc -l <"$KIT/modules.order") modules)"
+say "kit ready in $KIT ($took, $(wc -l <"$KIT/modules.order") modules)"

@@ -1,12 +1,12 @@
 # End-to-end suite on the emulated boards (e2e/), each on every kernel generation.
 #   make e2e                            every board and generation, in parallel as the cores allow
-#   make e2e BOARD=armv7                one board: armv7, arm64 or x86_64
-#   make e2e BOARD=armv7 KERNEL=5.10    one generation of it: 5.10, 6.1 or 6.12
-#   make e2e KERNEL=6.12                one generation of every board
+#   make e2e BOARD=armv7                one board: armv7, arm64, x86_64 or armv6
+#   make e2e BOARD=armv7 KERNEL=5.10    one generation of it: 5.10, 6.1 or 6.12 (armv6: 6.1, 6.12)
+#   make e2e KERNEL=6.12                one generation of every board that boots it
 #   make e2e KORVEL=path                another ARMv7 executable, on both ARM boards
 #   make e2e BOARD=x86_64 KORVEL=path   another executable of that board's ABI
-E2E_BOARDS = $(shell . e2e/boards.sh && echo $$BOARDS_ALL)
-E2E_KERNELS = $(shell . e2e/boards.sh && echo $$KERNELS_ALL)
+E2E_BOARDS = $(shell bash -c '. e2e/boards.sh && echo $$BOARDS_ALL')
+E2E_KERNELS = $(shell bash -c '. e2e/boards.sh && echo $$KERNELS_ALL')
 ifneq ($(BOARD),)
 E2E_ON = $(BOARD)
 else ifneq ($(KORVEL),)
@@ -18,7 +18,11 @@ endif
 ifeq ($(KORVEL),)
 E2E_ON := $(patsubst arm64,arm64 arm64-aarch64,$(E2E_ON))
 endif
-E2E_RUN = $(foreach b,$(E2E_ON),$(foreach k,$(or $(KERNEL),$(E2E_KERNELS)),e2e-$(b)-$(k)))
+# The generations that a board boots (arm64-aarch64: the arm64 board's); a generation
+# named with a board is run even so, for e2e/run.sh to refuse.
+e2e_kernels = $(shell bash -c '. e2e/boards.sh && board $(firstword $(subst -, ,$(1))) && echo $$KERNELS')
+E2E_RUN = $(foreach b,$(E2E_ON),$(foreach k,$(if $(and $(BOARD),$(KERNEL)),$(KERNEL),$(filter \
+  $(or $(KERNEL),%),$(call e2e_kernels,$(b)))),e2e-$(b)-$(k)))
 # One emulated CPU per run.
 E2E_JOBS = $(shell nproc)
 
