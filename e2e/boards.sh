@@ -95,7 +95,10 @@ board() {
       # memory size. qemu does not map the power domain's registers, whose driver
       # panics probing them; earlycon=pl011,0x20201000 shows such a death.
       ARCH=armel META=linux-image-rpi ABI=ilp32 CONSOLE=ttyAMA0 KERNELS="6.1 6.12"
-      QEMU="qemu-system-arm -M raspi0" QEMU_PKG=qemu-system-arm
+      # The guest's clock counts its instructions while it runs (one a nanosecond): on
+      # the host's clock, on a busy host, about one boot in ten hung (booting, waiting
+      # for a USB card or powering off); none in 72 this way.
+      QEMU="qemu-system-arm -M raspi0 -icount shift=0" QEMU_PKG=qemu-system-arm
       DTB=bcm2835-rpi-zero.dtb MEM=512 KARGS="initcall_blacklist=bcm2835_power_driver_init"
       # The USB audio devices on the SoC's dwc2 controller, built into the kernel.
       QEMU="$QEMU $(sound usb-audio bus=usb-bus.0) $(sound usb-audio bus=usb-bus.0,multi=on)"
