@@ -1,11 +1,16 @@
 # A thin front over the CMake presets: `make`, `make test`, `make demo`.
-.PHONY: all host armv7 aarch64 x86_64 armv7-glibc aarch64-glibc test unit demo deps clean
-all: host armv7 aarch64 x86_64
+.PHONY: all host armv7 aarch64 x86_64 armel armv7-glibc aarch64-glibc test unit demo deps clean
+.PHONY: riscv64 riscv64-glibc
+all: host armv7 aarch64 x86_64 armel riscv64
 
 # Packages the build and the tests need, installed when missing.
 PACKAGES = cmake ninja-build g++ googletest g++-arm-linux-gnueabihf musl-dev:armhf qemu-user-static
 # The 64-bit executables, built as the ARMv7 one is.
 PACKAGES += g++-aarch64-linux-gnu musl-dev:arm64 musl-tools
+# The ARMv5TE executable, for every 32-bit ARM core.
+PACKAGES += g++-arm-linux-gnueabi musl-dev:armel
+# riscv64 takes its musl from trixie, unpacked into build/ (scripts/musl-riscv64).
+PACKAGES += g++-riscv64-linux-gnu
 deps:
 	@./scripts/need $(PACKAGES)
 
@@ -18,14 +23,19 @@ armv7: deps
 	cmake --preset armv7 >/dev/null
 	cmake --build --preset armv7
 
-# The same for boards with a 64-bit userland.
-aarch64 x86_64: deps
+# The same for boards with a 64-bit userland, and for every 32-bit ARM core.
+aarch64 x86_64 armel: deps
+	cmake --preset $@ >/dev/null
+	cmake --build --preset $@
+
+riscv64: deps
+	./scripts/musl-riscv64
 	cmake --preset $@ >/dev/null
 	cmake --build --preset $@
 
 # The same sources on glibc with the unit tests, run under user-mode qemu: the 32-bit
-# and the 64-bit ARM record layouts against the kernel's header.
-armv7-glibc aarch64-glibc: deps
+# and the 64-bit ARM record layouts and riscv64's against the kernel's header.
+armv7-glibc aarch64-glibc riscv64-glibc: deps
 	cmake --preset $@ >/dev/null
 	cmake --build --preset $@
 
@@ -34,9 +44,10 @@ armv7-glibc aarch64-glibc: deps
 TEST_STEPS =
 -include mk/*.mk
 
-unit: all armv7-glibc aarch64-glibc
+unit: all armv7-glibc aarch64-glibc riscv64-glibc
 	ctest --preset armv7-glibc -j$$(nproc)
 	ctest --preset aarch64-glibc -j$$(nproc)
+	ctest --preset riscv64-glibc -j$$(nproc)
 	ctest --preset host -j$$(nproc)
 
 test: $(TEST_STEPS)

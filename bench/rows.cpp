@@ -1,5 +1,5 @@
 // The listing of the benchmark's card with the control device answered from memory,
-// for counting korvel's own instructions per row (bench/count-rows.sh). The card's
+// for counting korvel's own instructions per row (bench/count-rows.py). The card's
 // code lives in namespace bench and copies by hand, so that the counter can leave
 // every instruction of it out, and counting stops at rowsDone().
 #include <cstdint>

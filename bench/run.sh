@@ -1,10 +1,10 @@
 #!/bin/bash
 # The benchmark: on the ARMv7 board, the loopback card filled with user-defined
 # controls up to N in all; the median time of one listing over RUNS runs and its peak
-# resident memory, measured there; the stripped size of the shipped executable; the
-# user-space instructions per listed row, counted on ARMv7 under user-mode qemu with
-# the card in memory; the element requests and write calls of one listing, counted on
-# the model.
+# resident memory, measured there; the stripped sizes of the ARMv7 and the ARMv5TE
+# executables; their user-space instructions per listed row, counted under user-mode
+# qemu with the card in memory; the element requests and write calls of one listing,
+# counted on the model.
 #
 #   bench/run.sh [KORVEL]      BENCH_CONTROLS (default 1024), BENCH_RUNS (default 200)
 set -eu
@@ -40,6 +40,11 @@ size=$(stat -c %s "$DIR/korvel.stripped")
 cmake --build --preset armv7 --target bench_rows >/dev/null
 rows=$(bench/count-rows.py build/armv7/bench/bench_rows "$N" 2>/dev/null)
 per_row=${rows%% *}
+# The same for the ARMv5TE executable, on the ARMv6 core of the first Raspberry Pi.
+arm-linux-gnueabi-strip -o "$DIR/armel.stripped" build/armel/korvel
+armel_size=$(stat -c %s "$DIR/armel.stripped")
+cmake --build --preset armel --target bench_rows >/dev/null
+armel_rows=$(bench/count-rows.py build/armel/bench/bench_rows "$N" arm-linux-gnueabi-nm arm1176 2>/dev/null)
 
 verdict() { [ "$1" -le "$2" ] && echo ok || { echo MISSED; missed=1; }; }
 missed=0
@@ -47,6 +52,8 @@ echo "bench: $KORVEL:$(file -b "$KORVEL" | tr ',' '\n' | grep -E '^ (ARM|statica
 echo "bench: stripped ARMv7 executable: $size bytes (target at most 48 KB = 49152) $(verdict "$size" 49152)"
 echo "bench: peak resident memory of one listing: $kib KiB (target at most 1024 KiB) $(verdict "$kib" 1024)"
 echo "bench: user-space instructions, ARMv7, card in memory: $rows (target at most 2000 per row) $(verdict "$per_row" 2000)"
+echo "bench: stripped ARMv5TE executable: $armel_size bytes (target at most 48 KB = 49152) $(verdict "$armel_size" 49152)"
+echo "bench: user-space instructions, ARMv5TE on arm1176, card in memory: $armel_rows"
 echo "bench: on the model:"
 build/host/bench/bench_count "$N" | sed 's/^/  /' || missed=1
 [ "$missed" = 0 ]

@@ -7,4 +7,6 @@ set(CMAKE_SYSTEM_PROCESSOR arm)
 set(KORVEL_TRIPLET arm-linux-gnueabihf)
 set(KORVEL_MUSL_TRIPLET arm-linux-musleabihf)
 set(KORVEL_ARCH_FLAGS "-march=armv7-a -mfpu=vfpv3-d16 -mfloat-abi=hard")
+# -O2 rather than -Os: a row of the listing costs a sixth fewer instructions for 4 KB.
+set(KORVEL_OPT_FLAGS "-O2")
 include(${CMAKE_CURRENT_LIST_DIR}/musl.cmake)

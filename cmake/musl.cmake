@@ -1,5 +1,6 @@
 # A static musl build with Debian's cross g++ for KORVEL_TRIPLET and musl-dev for
-# KORVEL_MUSL_TRIPLET, included by each target's toolchain file.
+# KORVEL_MUSL_TRIPLET, included by each target's toolchain file; KORVEL_MUSL_ROOT is
+# where that musl-dev is unpacked when it is not installed.
 set(CMAKE_CXX_COMPILER ${KORVEL_TRIPLET}-g++)
 
 # libstdc++'s header directories as the compiler searches them, then gcc's own, then
@@ -17,14 +18,14 @@ foreach(dir IN LISTS cxx_dirs)
   string(STRIP "${dir}" dir)
   string(APPEND include_flags " -isystem ${dir}")
 endforeach()
-string(APPEND include_flags " -isystem ${gcc_dir} -isystem /usr/include/${KORVEL_MUSL_TRIPLET}")
+string(APPEND include_flags " -isystem ${gcc_dir} -isystem '${KORVEL_MUSL_ROOT}/usr/include/${KORVEL_MUSL_TRIPLET}'")
 
 # libstdc++'s configuration asks glibc's version and names glibc's locale type.
 set(musl_shims "'-D__GLIBC_PREREQ(a,b)=0' -D__locale_t=locale_t")
 set(CMAKE_CXX_FLAGS_INIT "${KORVEL_ARCH_FLAGS} ${include_flags} ${musl_shims} -fno-exceptions -fno-rtti -fno-threadsafe-statics -Wno-psabi")
-# -O2 rather than -Os: a row of the listing costs a quarter fewer instructions for
-# 4 KB more code.
-set(CMAKE_CXX_FLAGS_RELEASE_INIT "-O2 -DNDEBUG -ffunction-sections -fdata-sections")
+# KORVEL_OPT_FLAGS is each toolchain file's choice of optimization. Set outright, not
+# as the _INIT value, onto which CMake appends its own -O3 for the compiler.
+set(CMAKE_CXX_FLAGS_RELEASE "${KORVEL_OPT_FLAGS} -DNDEBUG -ffunction-sections -fdata-sections")
 set(CMAKE_CXX_LINK_EXECUTABLE
   "${KORVEL_MUSL_TRIPLET}-gcc <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--gc-sections")

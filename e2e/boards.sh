@@ -26,17 +26,41 @@ suite_of() {
 }
 
 # apt through the configuration of our own for a generation's release, under
-# build/e2e/apt/ (made by e2e/kit.sh), for every board's architecture; from any folder.
+# build/e2e/apt/ (made by apt_ready), for every board's architecture, and riscv64's for
+# the build, which takes trixie's musl for it (scripts/musl-riscv64); from any folder.
 APT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/e2e/apt
+APT_ARCHES="amd64 arm64 armhf riscv64 armel"
 apt_of() {
-  local dir
+  local dir arch
   dir=$APT_ROOT/$(suite_of "$1")
   shift
-  "$@" -o Dir::Etc::sourcelist="$dir/sources.list" -o Dir::Etc::sourceparts="$dir/sources.list.d" \
+  set -- "$@" -o Dir::Etc::sourcelist="$dir/sources.list" -o Dir::Etc::sourceparts="$dir/sources.list.d" \
     -o Dir::State::Lists="$dir/lists" -o Dir::Cache="$dir/cache" \
-    -o Dir::Cache::pkgcache=pkgcache.bin -o Dir::Cache::srcpkgcache=srcpkgcache.bin \
-    -o APT::Architectures::=amd64 -o APT::Architectures::=arm64 -o APT::Architectures::=armhf \
-    -o APT::Architectures::=armel
+    -o Dir::Cache::pkgcache=pkgcache.bin -o Dir::Cache::srcpkgcache=srcpkgcache.bin
+  for arch in $APT_ARCHES; do set -- "$@" -o APT::Architectures::="$arch"; done
+  "$@"
+}
+
+# Makes that configuration for a generation's release (say and die are the caller's;
+# the caller holds build/e2e/apt.lock): the machine's Debian suites, each one's release
+# name swapped for ours. Its sources and lists are made again when a day old, or when
+# APT_ARCHES is not what they were fetched for.
+apt_ready() {
+  local suite dir
+  suite=$(suite_of "$1")
+  dir=$APT_ROOT/$suite
+  [ -f "$dir/sources.list" ] && [ "$(cat "$dir/architectures" 2>/dev/null)" = "$APT_ARCHES" ] &&
+    [ -n "$(find "$dir/lists" -maxdepth 1 -name '*_Packages*' -mmin -1440 | head -n1)" ] &&
+    return 0
+  mkdir -p "$dir/sources.list.d" "$dir/lists/partial" "$dir/cache/archives/partial"
+  apt-get indextargets --format '$(ORIGIN) $(REPO_URI) $(RELEASE) $(COMPONENT)' 'Created-By: Packages' |
+    awk -v suite="$suite" '$1 == "Debian" { sub(/^[^-]*/, suite, $3); print "deb", $2, $3, $4 }' |
+    sort -u >"$dir/sources.list"
+  [ -s "$dir/sources.list" ] || die "the machine's apt sources name no Debian suite"
+  say "apt-get update for $suite"
+  # A release's security suite may lack an architecture; the kit needs the main one.
+  apt_of "$1" apt-get update -qq 2>&1 | grep -v '^W:' || true
+  echo "$APT_ARCHES" >"$dir/architectures"
 }
 
 # Sound devices of qemu, each with a silent back end of its own.

@@ -6,6 +6,8 @@
 //   ctl restore FILE   write the stored values back
 //   ctl info CARD      show each element's identity, type, access, range, value and
 //                      items: the card as the model test sets it up
+//   ctl lock CARD NAME claim the mixer element NAME of CARD (ELEM_LOCK), say "locked"
+//                      on standard output, and hold it until killed
 //
 // Built static for the board's ABI; the records come from the kernel's own header.
 #include <fcntl.h>
@@ -41,11 +43,11 @@ int openCard(int card, bool quiet) {
   return fd;
 }
 
-void setId(snd_ctl_elem_id& id, const Control& c) {
+void setId(snd_ctl_elem_id& id, const char* name, unsigned index) {
   id.iface = SNDRV_CTL_ELEM_IFACE_MIXER;
-  size_t n = strlen(c.name);
-  memcpy(id.name, c.name, n < sizeof id.name ? n : sizeof id.name);
-  id.index = c.index;
+  size_t n = strlen(name);
+  memcpy(id.name, name, n < sizeof id.name ? n : sizeof id.name);
+  id.index = index;
 }
 
 size_t itemsLength(const char* items, unsigned* n) {
@@ -63,7 +65,7 @@ void add(int card) {
   for (const Control& c : kControls) {
     snd_ctl_elem_info info;
     memset(&info, 0, sizeof info);
-    setId(info.id, c);
+    setId(info.id, c.name, c.index);
     info.type = c.type;
     info.access = c.access;
     info.count = c.count;
@@ -84,7 +86,7 @@ void add(int card) {
     // The id goes by name: a 32-bit add on a 64-bit kernel leaves numid unset.
     snd_ctl_elem_value v;
     memset(&v, 0, sizeof v);
-    setId(v.id, c);
+    setId(v.id, c.name, c.index);
     for (unsigned i = 0; i < c.count && i < 4; ++i) {
       switch (c.type) {
         case e2e::kBool:
@@ -241,6 +243,18 @@ void restore(const char* file) {
   fclose(f);
 }
 
+// The kernel refuses writes to the element through every other descriptor while this
+// one holds it, and releases it when the descriptor closes.
+void lock(int card, const char* name) {
+  int fd = openCard(card, false);
+  snd_ctl_elem_id id;
+  memset(&id, 0, sizeof id);
+  setId(id, name, 0);
+  if (ioctl(fd, SNDRV_CTL_IOCTL_ELEM_LOCK, &id) < 0) die("lock", name);
+  if (printf("locked\n") < 0 || fflush(stdout) != 0) die("write", "stdout");
+  for (;;) pause();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -252,8 +266,11 @@ int main(int argc, char** argv) {
     restore(argv[2]);
   } else if (argc == 3 && strcmp(argv[1], "info") == 0) {
     show(atoi(argv[2]));
+  } else if (argc == 4 && strcmp(argv[1], "lock") == 0) {
+    lock(atoi(argv[2]), argv[3]);
   } else {
-    fprintf(stderr, "usage: ctl add CARD | save FILE | restore FILE | info CARD\n");
+    fprintf(stderr,
+            "usage: ctl add CARD | save FILE | restore FILE | info CARD | lock CARD NAME\n");
     return 2;
   }
   return 0;

@@ -45,25 +45,9 @@ if [ -n "$need" ]; then
   locked install
 fi
 
-# The private configuration of one release, for every board's architecture. Its
-# sources and lists are made again when a day old, or without the board's architecture.
-APT=$APT_ROOT/$SUITE
+# The private configuration of one release, for every board's architecture.
 aptq() { apt_of "$KERNEL" "$@"; }
-refresh() {
-  [ -f "$APT/sources.list" ] &&
-    [ -n "$(find "$APT/lists" -maxdepth 1 -name "*_binary-${ARCH}_Packages*" -mmin -1440 | head -n1)" ] &&
-    return 0
-  mkdir -p "$APT/sources.list.d" "$APT/lists/partial" "$APT/cache/archives/partial"
-  # The machine's Debian suites, each one's release name swapped for ours.
-  apt-get indextargets --format '$(ORIGIN) $(REPO_URI) $(RELEASE) $(COMPONENT)' 'Created-By: Packages' |
-    awk -v suite="$SUITE" '$1 == "Debian" { sub(/^[^-]*/, suite, $3); print "deb", $2, $3, $4 }' |
-    sort -u >"$APT/sources.list"
-  [ -s "$APT/sources.list" ] || die "the machine's apt sources name no Debian suite"
-  say "apt-get update for $SUITE"
-  # A release's security suite may lack an architecture; the kit needs the main one.
-  aptq apt-get update -qq 2>&1 | grep -v '^W:' || true
-}
-locked refresh
+locked apt_ready "$KERNEL"
 
 # apt keeps its cache of the lists in the configuration's cache folder, built by the
 # first query after an update; the boards' queries take turns so as to share it.

@@ -6,6 +6,7 @@
 // the rules of their drivers' controls are set here.
 #include "model.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -33,6 +35,8 @@ struct Case {
   std::string name;
   std::string kernel;
   bool fullStdout;  // korvel's standard output on a full device
+  // The element that another process holds claimed with ELEM_LOCK, when there is one.
+  std::optional<std::pair<int, std::string>> locked;
   std::vector<std::string> words;
 };
 
@@ -80,6 +84,9 @@ const Table& table() {
     for (std::string name = field(); !name.empty(); name = field()) {
       std::string boards = field();
       bool full = field() == "/dev/full";
+      std::optional<std::pair<int, std::string>> locked;
+      std::string lockCard = field(), lockName = field();
+      if (lockCard != "-") locked = {std::stoi(lockCard), lockName};
       std::vector<std::string> words;
       for (int n = std::stoi(field()); n > 0; --n) words.push_back(field());
       // The generations that the case's boards of this ABI boot.
@@ -88,7 +95,7 @@ const Table& table() {
         if (b.abi == kAbi &&
             (boards == "all" || ("," + boards + ",").find("," + board + ",") != std::string::npos))
           kernels.insert(b.kernels.begin(), b.kernels.end());
-      for (const std::string& k : kernels) t.cases.push_back({name, k, full, words});
+      for (const std::string& k : kernels) t.cases.push_back({name, k, full, locked, words});
     }
     return t;
   }();
@@ -270,6 +277,14 @@ TEST_P(ModelAsKernel, AnswersAsTheBoardsDid) {
   model.card(3);
   for (const auto& [number, name] : table().realCards) addReal(model.card(number), name, c.kernel);
   if (c.fullStdout) model.stdoutError = ENOSPC;
+  if (c.locked) {  // the other process's descriptor stays open through the run
+    const auto& [card, name] = *c.locked;
+    int fd = model.open(("/dev/snd/controlC" + std::to_string(card)).c_str(), O_RDWR);
+    auto id = zeroed<elemID>();
+    id.Iface = 2;  // mixer
+    setName(id, name);
+    ASSERT_EQ(model.ioctl(fd, kElemLock, &id), 0) << "lock " << name;
+  }
   EXPECT_EQ(runKorvel(model, c.words), golden(c)) << "case " << c.name << " on " << c.kernel;
 }
 

@@ -32,7 +32,8 @@ mkdir -p "$DIR/got"
 
 # The table: name, boards (all or a comma list), then korvel's words as the
 # guest's shell reads them; words that start with >/dev/full send korvel's standard
-# output there.
+# output there, and words that start with @lock CARD NAME run korvel while another
+# process holds that element claimed.
 session=$DIR/session
 names=()
 while read -r name boards words; do
@@ -41,6 +42,7 @@ while read -r name boards words; do
   names+=("$name")
   case $words in
     '>/dev/full'*) printf 'tfull %s %s\n' "$name" "${words#>/dev/full}" ;;
+    '@lock '*) printf 'tlock %s %s\n' "$name" "${words#@lock }" ;;
     *) printf 't %s %s\n' "$name" "$words" ;;
   esac >>"$session"
 done <e2e/cases

@@ -3,7 +3,8 @@
 # for the model test, every field ending in NUL. First the number of boards, and per
 # board its name, ABI, kernel generations and real cards (NUMBER=NAME, space-separated);
 # then per case its name, its boards, where korvel's standard output goes (- or
-# /dev/full), the number of words and the words.
+# /dev/full), the card and name of the element another process holds claimed (- and
+# an empty name for none), the number of words and the words.
 #
 #   e2e/words.sh CASES >OUT
 set -eu
@@ -18,6 +19,11 @@ while read -r name boards words; do
   to=-
   case $words in '>/dev/full'*) to=/dev/full words=${words#>/dev/full} ;; esac
   eval "set -- $words"
-  printf '%s\0%s\0%s\0%d\0' "$name" "$boards" "$to" $#
+  lock_card=- lock_name=
+  if [ "${1:-}" = @lock ]; then
+    lock_card=$2 lock_name=$3
+    shift 3
+  fi
+  printf '%s\0%s\0%s\0%s\0%s\0%d\0' "$name" "$boards" "$to" "$lock_card" "$lock_name" $#
   [ $# = 0 ] || printf '%s\0' "$@"
 done <"$1"

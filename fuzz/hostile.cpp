@@ -152,6 +152,8 @@ int HostileSystem::open(const char* path, int flags) {
 
 int HostileSystem::ioctl(int fd, unsigned long request, void* record) {
   if (!fd_ || fd != *fd_) violated("request on a descriptor that is not the open card");
+  // On a card that went away no request can succeed; the run must have ended.
+  if (goneAtErr) violated("request after the card went away");
   // Every request record starts zeroed; only the fields a request needs are set.
   switch (request) {
     case SNDRV_CTL_IOCTL_ELEM_LIST: {
@@ -184,7 +186,15 @@ int HostileSystem::ioctl(int fd, unsigned long request, void* record) {
   // A failing driver may still have scribbled over the record.
   auto fault = input_.ConsumeIntegral<std::uint8_t>();
   if (fault < 0xF0 || fault >= 0xF8) answer(request, record);
-  if (fault >= 0xF0) return -errorNumber();
+  if (fault >= 0xF0) {
+    int error = errorNumber();
+    if (error == ENODEV) {
+      goneAtErr = err.size();
+      goneAfterWrite = written_;
+    }
+    return -error;
+  }
+  if (request == SNDRV_CTL_IOCTL_ELEM_WRITE) written_ = true;
   if (request == SNDRV_CTL_IOCTL_ELEM_INFO && !selected_) {
     selected_ = *static_cast<const elemInfo*>(record);
     if (!listed_) selectedId_ = selected_->id;
@@ -254,6 +264,7 @@ int HostileSystem::close(int fd) {
 long HostileSystem::write(int fd, const void* data, std::size_t size) {
   if (fd != 1 && fd != 2) violated("write to a descriptor other than standard output or error");
   if (size == 0) violated("empty write");
+  if (goneAtErr && fd == 1) violated("standard output written after the card went away");
   std::size_t n = size;
   switch (input_.ConsumeIntegral<std::uint8_t>() % 8) {
     case 1:

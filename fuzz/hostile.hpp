@@ -39,6 +39,10 @@ class HostileSystem final : public System {
   std::vector<Written> writes;  // accepted writes, in order
   std::string out, err;
   int closes = 0;
+  // A request answered ENODEV: the card went away. Where standard error stood then,
+  // and whether the device had already taken a write.
+  std::optional<std::size_t> goneAtErr;
+  bool goneAfterWrite = false;
 
  private:
   std::uint32_t number();
@@ -58,6 +62,7 @@ class HostileSystem final : public System {
   std::optional<elemInfo> selected_;
   elemID selectedId_{};
   bool listed_ = false;
+  bool written_ = false;
 };
 
 }  // namespace korvel::fuzz

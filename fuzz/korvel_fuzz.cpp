@@ -67,6 +67,15 @@ void judge(int status, const HostileSystem& system, const std::vector<std::strin
     violated("exit status and ending message disagree", system.err);
   // A failure ends the run at once: no clean-up; a normal end closes the card.
   if (system.closes != (status == 0 ? 1 : 0)) violated("card closed on the wrong path");
+  // The card went away: the run ends with the failed request's message, or, when the
+  // write had been made, with success and nothing more.
+  if (system.goneAtErr && system.goneAfterWrite &&
+      (status != 0 || system.err.size() != *system.goneAtErr))
+    violated("the card went away after the write, and the run did not end in success", system.err);
+  if (system.goneAtErr && !system.goneAfterWrite &&
+      (status != 1 || *err->ending < *system.goneAtErr ||
+       !system.err.ends_with(": no such device\n")))
+    violated("the card went away, and the run did not end with its message", system.err);
   if (!err->ending) return;
   std::size_t errBytes = 0;
   bool ended = false;

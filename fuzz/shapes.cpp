@@ -1,6 +1,7 @@
 #include "shapes.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <vector>
 
@@ -108,6 +109,9 @@ std::optional<StandardError> readStandardError(std::string_view err,
                                                std::span<const std::string> words) {
   const Filler number{.number = true};
   const Filler error{.errorNumber = true};
+  static const std::string goneText(errnoText(ENODEV).view());
+  const Filler gone{.texts = {goneText}};  // the card went away
+  const Shape itemGone{msg::kItemInfo.text(), {number, number, gone}};
   Filler word;
   word.texts.assign(words.begin(), words.end());
 
@@ -122,7 +126,11 @@ std::optional<StandardError> readStandardError(std::string_view err,
                                     {msg::kListCount.text(), {error}},
                                     {msg::kListIds.text(), {error}},
                                     {msg::kWriteStdout.text(), {error}},
+                                    {msg::kElemInfo.text(), {number, gone}},
+                                    {msg::kElemRead.text(), {number, gone}},
+                                    itemGone,
                                 }}}},
+                         {msg::kInfoFailed.text(), {number, gone}},
                          {msg::kIdNotFound.text(), {number, error}},
                          {msg::kNameNotFound.text(), {word}},
                          {msg::kReadFailed.text(), {error}},
@@ -135,6 +143,7 @@ std::optional<StandardError> readStandardError(std::string_view err,
                                     {msg::kInvalidInteger.text(), {word}},
                                     {msg::kEnumValueNotFound.text(), {word, number}},
                                     {msg::kUnsupportedType.text(), {typeNames()}},
+                                    itemGone,
                                 }}}},
                          {msg::kNotEnum.text(), {word, typeNames()}},
                      }}}};

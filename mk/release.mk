@@ -1,13 +1,13 @@
 # Installing korvel, the release files and packages, and the checks of both and of
 # the manual page.
-.PHONY: install release check-manpage check-install check-release
+.PHONY: install release check-manpage check-install check-release check-flags
 
 # The page's checks format it with groff and mandoc and show it with man.
 PACKAGES += groff-base mandoc man-db python3
 # The packages are built with dpkg-deb and checked with lintian.
 PACKAGES += dpkg-dev lintian
 
-# make install [PRESET=host|armv7|aarch64|x86_64] [PREFIX=/usr/local] [DESTDIR=...]
+# make install [PRESET=host|armv7|armel|aarch64|x86_64|riscv64] [PREFIX=/usr/local] [DESTDIR=...]
 PREFIX ?= /usr/local
 PRESET ?= host
 install: $(PRESET)
@@ -16,7 +16,7 @@ install: $(PRESET)
 release: deps
 	./scripts/release
 
-TEST_STEPS += check-manpage check-install check-release
+TEST_STEPS += check-manpage check-install check-release check-flags
 
 check-manpage: deps
 	./scripts/check-manpage doc/korvel.1 tools/korvel/messages.hpp
@@ -26,3 +26,7 @@ check-install: deps
 
 check-release: deps
 	./scripts/test-release
+
+# The shipped builds compile with the flags that the README names (scripts/check-flags).
+check-flags: all
+	./scripts/check-flags build/armv7 build/armel build/aarch64 build/x86_64 build/riscv64

@@ -10,6 +10,7 @@ constexpr unsigned long list = SNDRV_CTL_IOCTL_ELEM_LIST;
 constexpr unsigned long info = SNDRV_CTL_IOCTL_ELEM_INFO;
 constexpr unsigned long read = SNDRV_CTL_IOCTL_ELEM_READ;
 constexpr unsigned long write = SNDRV_CTL_IOCTL_ELEM_WRITE;
+constexpr unsigned long lock = SNDRV_CTL_IOCTL_ELEM_LOCK;  // the model's other openers
 constexpr std::size_t infoValue = offsetof(snd_ctl_elem_info, value);
 constexpr std::size_t infoReserved = offsetof(snd_ctl_elem_info, reserved);
 constexpr std::size_t enumName = offsetof(snd_ctl_elem_info, value.enumerated.name);
@@ -43,6 +44,7 @@ constexpr unsigned types[] = {SNDRV_CTL_ELEM_TYPE_NONE,     SNDRV_CTL_ELEM_TYPE_
 #include <gtest/gtest.h>
 
 #include "abi32.hpp"
+#include "model.hpp"
 
 namespace korvel {
 namespace {
@@ -51,6 +53,7 @@ static_assert(kernel::list == SNDRV_CTL_IOCTL_ELEM_LIST);
 static_assert(kernel::info == SNDRV_CTL_IOCTL_ELEM_INFO);
 static_assert(kernel::read == SNDRV_CTL_IOCTL_ELEM_READ);
 static_assert(kernel::write == SNDRV_CTL_IOCTL_ELEM_WRITE);
+static_assert(kernel::lock == test::kElemLock);
 static_assert(kernel::sizes[0] == sizeof(elemID) && kernel::sizes[1] == sizeof(elemList) &&
               kernel::sizes[2] == sizeof(elemInfo) && kernel::sizes[3] == sizeof(elemValue));
 static_assert(kernel::idName == offsetof(elemID, Name) &&

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -222,6 +223,26 @@ TEST(Write, WhatReachesTheDevice) {
   const auto& area = zero.sent[0].value.bytes;
   EXPECT_TRUE(
       std::all_of(std::begin(area), std::end(area), [](unsigned char b) { return b == 0; }));
+}
+
+// Another process's claim (ELEM_LOCK) refuses writes to that element alone, from any
+// other descriptor, until it closes its own.
+TEST(Write, ElementClaimedByAnotherProcess) {
+  Model model = fixture();
+  int holder = model.open("/dev/snd/controlC0", O_RDWR);
+  auto id = zeroed<elemID>();
+  id.Numid = 2;
+  ASSERT_EQ(model.ioctl(holder, test::kElemLock, &id), 0);
+  EXPECT_EQ(model.ioctl(model.open("/dev/snd/controlC0", O_RDWR), test::kElemLock, &id), -EBUSY);
+  EXPECT_EQ(runKorvel(model, {"Speaker Volume", "70"}),
+            (Outcome{1, "",
+                     "Error setting control 'Speaker Volume' to '70': operation not permitted\n"}));
+  EXPECT_EQ(runKorvel(model, {"Speaker Volume"}).status, 0);
+  EXPECT_EQ(model.close(holder), 0);
+  model.out.clear();
+  model.err.clear();
+  EXPECT_EQ(runKorvel(model, {"Speaker Volume", "70"}),
+            (Outcome{0, "Speaker Volume: 70 70\n", ""}));
 }
 
 // Item names are asked only for a text that is no number, all before the write.

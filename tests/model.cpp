@@ -13,7 +13,6 @@ namespace korvel::test {
 namespace {
 
 constexpr std::uint32_t kAccessRead = 1, kAccessWrite = 2;
-constexpr int kFirstCardFd = 10;
 constexpr std::string_view kDevicePrefix = "/dev/snd/controlC";
 
 bool sameIdentity(const elemID& a, const elemID& b) {
@@ -106,32 +105,36 @@ int Model::open(const char* path, int) {
   auto number = readSigned32(p.substr(kDevicePrefix.size()));
   if (!number || !cards.count(*number) || *number < 0) return -ENOENT;
   if (int e = cards[*number].openError) return -e;
-  return kFirstCardFd + *number;
+  openCards_[nextFd_] = *number;
+  return nextFd_++;
 }
 
 ModelCard* Model::cardOf(int fd) {
-  auto it = cards.find(fd - kFirstCardFd);
-  return it == cards.end() ? nullptr : &it->second;
+  auto it = openCards_.find(fd);
+  return it == openCards_.end() ? nullptr : &cards[it->second];
 }
 
 int Model::ioctl(int fd, unsigned long request, void* record) {
   ModelCard* card = cardOf(fd);
   if (!card) return -EBADF;
+  if (request == kElemLock) return lock(*card, fd, *static_cast<const elemID*>(record));
+  int* counter = request == SNDRV_CTL_IOCTL_ELEM_LIST    ? &requests.list
+                 : request == SNDRV_CTL_IOCTL_ELEM_INFO  ? &requests.info
+                 : request == SNDRV_CTL_IOCTL_ELEM_READ  ? &requests.read
+                 : request == SNDRV_CTL_IOCTL_ELEM_WRITE ? &requests.write
+                                                         : nullptr;
+  if (!counter) return -ENOTTY;
+  ++*counter;
+  if (card->goneAt > 0 && requests.total() >= card->goneAt) return -ENODEV;
   switch (request) {
     case SNDRV_CTL_IOCTL_ELEM_LIST:
-      ++requests.list;
       return list(*card, *static_cast<elemList*>(record));
     case SNDRV_CTL_IOCTL_ELEM_INFO:
-      ++requests.info;
       return info(*card, *static_cast<elemInfo*>(record));
     case SNDRV_CTL_IOCTL_ELEM_READ:
-      ++requests.read;
       return read(*card, *static_cast<elemValue*>(record));
-    case SNDRV_CTL_IOCTL_ELEM_WRITE:
-      ++requests.write;
-      return writeValue(*card, *static_cast<elemValue*>(record));
     default:
-      return -ENOTTY;
+      return writeValue(*card, fd, *static_cast<elemValue*>(record));
   }
 }
 
@@ -226,10 +229,10 @@ std::optional<std::uint32_t> itemTaken(const ModelElement& e, std::uint32_t item
 
 }  // namespace
 
-int Model::writeValue(ModelCard& card, elemValue& value) {
+int Model::writeValue(ModelCard& card, int fd, elemValue& value) {
   ModelElement* e = find(card, value.id);
   if (!e) return -ENOENT;
-  if (!e->writable) return -EPERM;
+  if (!e->writable || (e->lockedBy != 0 && e->lockedBy != fd)) return -EPERM;
   if (e->writeError) return -e->writeError;
   const std::uint32_t slots = std::min<std::uint32_t>(e->count, 128);
   decltype(elemValue::value) taken = value.value;
@@ -249,9 +252,22 @@ int Model::writeValue(ModelCard& card, elemValue& value) {
   return 0;
 }
 
+int Model::lock(ModelCard& card, int fd, const elemID& id) {
+  ModelElement* e = find(card, id);
+  if (!e) return -ENOENT;
+  if (e->lockedBy != 0) return -EBUSY;
+  e->lockedBy = fd;
+  return 0;
+}
+
 int Model::close(int fd) {
   ++closes;
-  return cardOf(fd) ? 0 : -EBADF;
+  ModelCard* card = cardOf(fd);
+  if (!card) return -EBADF;
+  for (ModelElement& e : card->elements)
+    if (e.lockedBy == fd) e.lockedBy = 0;
+  openCards_.erase(fd);
+  return 0;
 }
 
 long Model::write(int fd, const void* data, std::size_t size) {

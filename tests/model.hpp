@@ -41,6 +41,7 @@ struct ModelElement {
   int readError = 0;
   int writeError = 0;
   std::map<std::uint32_t, int> itemErrors;  // ELEM_INFO asking for that item
+  int lockedBy = 0;  // the descriptor that claimed it with ELEM_LOCK; 0 for none
 };
 
 struct ModelCard {
@@ -50,6 +51,9 @@ struct ModelCard {
   int listIdsError = 0;                      // ELEM_LIST with space
   std::optional<std::uint32_t> countShown;   // a count that differs from the elements
   std::optional<std::uint32_t> idsAnswered;  // fill at most this many identities
+  // The card goes away at this request of the run (counted from 1 over every card):
+  // from it on every request answers ENODEV, as the kernel's do on a disconnected card.
+  int goneAt = 0;
 
   ModelElement& add(std::uint32_t type, std::string_view name, std::uint32_t count);
   ModelElement& boolean(std::string_view name, std::vector<long> values);
@@ -59,6 +63,10 @@ struct ModelCard {
   ModelElement& bytes(std::string_view name, std::vector<unsigned char> values);
   ModelElement& integer64(std::string_view name, std::vector<std::int64_t> values);
 };
+
+// SNDRV_CTL_IOCTL_ELEM_LOCK, _IOW('U', 0x14, elemID): claims an element for the
+// descriptor, so that the kernel refuses writes to it through every other one.
+constexpr unsigned long kElemLock = 0x40405514;
 
 // Sets the Name bytes of an identity; a name of 44 bytes leaves no NUL.
 void setName(elemID& id, std::string_view name);
@@ -86,6 +94,7 @@ class Model final : public System {
 
   ModelCard& card(int number) { return cards[number]; }
 
+  // Each open gives a descriptor of its own; closing one releases its claims.
   int open(const char* path, int flags) override;
   int ioctl(int fd, unsigned long request, void* record) override;
   int close(int fd) override;
@@ -96,7 +105,11 @@ class Model final : public System {
   int list(ModelCard& card, elemList& list);
   int info(ModelCard& card, elemInfo& info);
   int read(ModelCard& card, elemValue& value);
-  int writeValue(ModelCard& card, elemValue& value);
+  int writeValue(ModelCard& card, int fd, elemValue& value);
+  int lock(ModelCard& card, int fd, const elemID& id);
+
+  std::map<int, int> openCards_;  // the card of each open descriptor
+  int nextFd_ = 10;
 };
 
 // One whole run of the program: its arguments (after the program's name) in; the

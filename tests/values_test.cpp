@@ -33,7 +33,9 @@ std::string rendered(Model& model, const ModelElement& e) {
   bool read = getElemInfo(device, e.id, info) && getElemValue(device, e.id, value);
   EXPECT_TRUE(read);
   Buffer words;
-  if (read) formatValue(words, device, info, value);
+  if (read) {
+    EXPECT_TRUE(formatValue(words, device, info, value));
+  }
   return std::string(words.view());
 }
 

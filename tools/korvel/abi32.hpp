@@ -102,7 +102,7 @@ struct AbiFigures {
 };
 #if defined(__arm__)
 constexpr AbiFigures kAbi{4, 72, 20, 84, 712, 584, 0xC0485510u, 0xC2C85512u, 0xC2C85513u};
-#elif defined(__aarch64__) || defined(__x86_64__)
+#elif defined(__aarch64__) || defined(__x86_64__) || (defined(__riscv) && __riscv_xlen == 64)
 constexpr AbiFigures kAbi{8, 80, 24, 88, 1224, 1096, 0xC0505510u, 0xC4C85512u, 0xC4C85513u};
 #endif
 static_assert(sizeof(long) == kAbi.word && sizeof(void*) == kAbi.word &&

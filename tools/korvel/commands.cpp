@@ -27,17 +27,31 @@ long writeAll(System& system, int fd, std::string_view text) {
 }
 
 // A lower layer's error as the message that ends the run.
+Error ending(const Error& error) { return wrapped(msg::kError, error); }
 Result<void> endsRun(const Result<void>& result) {
-  if (!result) return wrapped(msg::kError, result.error());
+  if (!result) return ending(result.error());
   return {};
 }
 
-// The line of the read and write modes: the name and the values.
-Result<void> showValues(const Device& device, Console& console, const Control& control,
+// A failed request of a search: the card's going away fails it, any other failure
+// only means that nothing was found.
+Result<bool> nothingUnlessGone(Error error) {
+  if (cardGone(error)) return error;
+  return false;
+}
+
+// The error of a failed request about one element, the request named by the format.
+Error aboutElement(const Format& request, const elemID& id, const Error& error) {
+  return {format(request, {id.Numid, error}), error.number};
+}
+
+// The line of the read and write modes, the name and the values, into line.
+Result<void> valuesLine(Buffer& line, const Device& device, const Control& control,
                         const elemValue& value) {
   Buffer values;
-  formatValue(values, device, control.info, value);
-  return endsRun(console.out(format(msg::kValues, {nameStr(control.id), values})));
+  if (auto r = formatValue(values, device, control.info, value); !r) return r;
+  appendFormat(line, msg::kValues, {nameStr(control.id), values});
+  return {};
 }
 
 Result<void> selectControl(const Device& device, std::string_view text, Control& control) {
@@ -49,7 +63,9 @@ Result<void> selectControl(const Device& device, std::string_view text, Control&
     control.id = control.info.id;
     return {};
   }
-  if (!findControlByName(device, text, control)) return Error{format(msg::kNameNotFound, {text})};
+  auto found = findControlByName(device, text, control);
+  if (!found) return ending(found.error());
+  if (!*found) return Error{format(msg::kNameNotFound, {text})};
   return {};
 }
 
@@ -57,28 +73,33 @@ Result<void> readMode(const Device& device, Console& console, const Control& con
   elemValue value;
   auto read = getElemValue(device, control.id, value);
   if (!read) return Error{format(msg::kReadFailed, {read.error()})};
-  return showValues(device, console, control, value);
+  Buffer line;
+  if (auto r = valuesLine(line, device, control, value); !r) return endsRun(r);
+  return endsRun(console.out(line));
 }
 
 Result<void> writeMode(const Device& device, Console& console, const Control& control,
                        std::string_view controlText, std::string_view valueText) {
   auto set = setElemValue(device, control.id, control.info, valueText);
   if (!set) return Error{format(msg::kSetFailed, {controlText, valueText, set.error()})};
-  // The write took effect; a failed read-back leaves nothing to show.
+  // The write took effect; a failed read-back leaves nothing to show, even when the
+  // card went away.
   elemValue value;
   if (!getElemValue(device, control.id, value)) return {};
-  return showValues(device, console, control, value);
+  Buffer line;
+  if (!valuesLine(line, device, control, value)) return {};
+  return endsRun(console.out(line));
 }
 
 Result<void> dumpMode(const Device& device, Console& console, const Control& control,
                       std::string_view controlText) {
   if (control.info.type != SNDRV_CTL_ELEM_TYPE_ENUMERATED)
     return Error{format(msg::kNotEnum, {controlText, typeName(control.info.type)})};
-  return endsRun(dumpEnumItems(device, console, control.id, control.info));
+  return dumpEnumItems(device, console, control.id, control.info);
 }
 
 Result<void> runModes(const Device& device, Console& console, const CommandLine& line) {
-  if (!line.control) return endsRun(listControls(device, console));
+  if (!line.control) return listControls(device, console);
   Control control;
   if (auto selected = selectControl(device, *line.control, control); !selected) return selected;
   if (line.enumDump) return dumpMode(device, console, control, *line.control);
@@ -125,56 +146,63 @@ void Console::err(std::string_view text) { writeAll(system_, kStderr, text); }
 
 Result<void> listControls(const Device& device, Console& console) {
   auto count = getElemCount(device);
-  if (!count) return wrapped(msg::kListCount, count.error());
-  if (*count == 0) return console.out(msg::kNoControls.text());
+  if (!count) return ending(wrapped(msg::kListCount, count.error()));
+  if (*count == 0) return endsRun(console.out(msg::kNoControls.text()));
   auto ids = getElemIDs(device, *count);
-  if (!ids) return wrapped(msg::kListIds, ids.error());
-  if (auto r = console.out(format(msg::kControlCount, {ids->size()})); !r) return r;
+  if (!ids) return ending(wrapped(msg::kListIds, ids.error()));
+  if (auto r = console.out(format(msg::kControlCount, {ids->size()})); !r) return ending(r.error());
   // One record of each kind and two buffers serve every row.
   elemInfo info;
   elemValue value;
   Buffer values, row;
   for (const elemID& id : *ids) {
     if (auto r = getElemInfo(device, id, info); !r) {
-      console.err(format(msg::kInfoFailed, {id.Numid, r.error()}));
+      Buffer message = format(msg::kInfoFailed, {id.Numid, r.error()});
+      if (cardGone(r.error())) return Error{std::move(message), r.error().number};
+      console.err(message);
       continue;
     }
     row.clear();
-    if (getElemValue(device, id, value)) {
+    if (auto read = getElemValue(device, id, value)) {
       values.clear();
-      formatValue(values, device, info, value);
+      if (auto r = formatValue(values, device, info, value); !r) return ending(r.error());
       appendFormat(row, msg::kRow,
                    {id.Numid, typeName(info.type), info.count, nameStr(id), values});
+    } else if (cardGone(read.error())) {
+      return ending(aboutElement(msg::kElemRead, id, read.error()));
     } else {
       appendFormat(row, msg::kRowReadError,
                    {id.Numid, typeName(info.type), info.count, nameStr(id)});
     }
-    if (auto r = console.out(row); !r) return r;
+    if (auto r = console.out(row); !r) return ending(r.error());
   }
   return {};
 }
 
-bool findControlByName(const Device& device, std::string_view name, Control& control) {
+Result<bool> findControlByName(const Device& device, std::string_view name, Control& control) {
   auto count = getElemCount(device);
-  if (!count) return false;
+  if (!count) return nothingUnlessGone(wrapped(msg::kListCount, count.error()));
   auto ids = getElemIDs(device, *count);
-  if (!ids) return false;
+  if (!ids) return nothingUnlessGone(wrapped(msg::kListIds, ids.error()));
   for (const elemID& id : *ids) {
     if (nameStr(id) != name) continue;
     control.id = id;
-    return static_cast<bool>(getElemInfo(device, id, control.info));
+    auto info = getElemInfo(device, id, control.info);
+    if (!info) return nothingUnlessGone(aboutElement(msg::kElemInfo, id, info.error()));
+    return true;
   }
   return false;
 }
 
-std::optional<std::uint32_t> findEnumIndex(const Device& device, const elemID& id,
-                                           const elemInfo& info, std::string_view text) {
+Result<std::optional<std::uint32_t>> findEnumIndex(const Device& device, const elemID& id,
+                                                   const elemInfo& info, std::string_view text) {
   elemInfo item;
   for (std::uint32_t k = 0; k < enumItems(info); ++k) {
     auto name = getEnumItemName(device, id, k, item);
-    if (name && equalIgnoringCase(*name, text)) return k;
+    if (!name && cardGone(name.error())) return itemRequestError(id, k, name.error());
+    if (name && equalIgnoringCase(*name, text)) return std::optional<std::uint32_t>(k);
   }
-  return std::nullopt;
+  return std::optional<std::uint32_t>();
 }
 
 Result<void> setElemValue(const Device& device, const elemID& id, const elemInfo& info,
@@ -199,7 +227,11 @@ Result<void> setElemValue(const Device& device, const elemID& id, const elemInfo
     }
     case SNDRV_CTL_ELEM_TYPE_ENUMERATED: {
       auto index = readUnsigned32(text);
-      if (!index) index = findEnumIndex(device, id, info, text);
+      if (!index) {
+        auto found = findEnumIndex(device, id, info, text);
+        if (!found) return found.error();
+        index = *found;
+      }
       if (!index) return Error{format(msg::kEnumValueNotFound, {text, enumItems(info)})};
       for (std::uint32_t i = 0; i < n; ++i) value.value.enumerated[i] = *index;
       break;
@@ -214,11 +246,12 @@ Result<void> dumpEnumItems(const Device& device, Console& console, const elemID&
                            const elemInfo& info) {
   auto printed =
       console.out(format(msg::kEnumHeader, {nameStr(id), id.Numid, enumItems(info), info.count}));
-  if (!printed) return printed;
+  if (!printed) return ending(printed.error());
   elemInfo item;
   Buffer line;
   for (std::uint32_t k = 0; k < enumItems(info); ++k) {
     auto name = getEnumItemName(device, id, k, item);
+    if (!name && cardGone(name.error())) return ending(itemRequestError(id, k, name.error()));
     line.clear();
     if (!name) {
       appendFormat(line, msg::kItemError, {k, name.error()});
@@ -232,13 +265,16 @@ Result<void> dumpEnumItems(const Device& device, Console& console, const elemID&
       }
       line.append(1, '\n');
     }
-    if (auto r = console.out(line); !r) return r;
+    if (auto r = console.out(line); !r) return ending(r.error());
   }
   elemValue value;
-  if (!getElemValue(device, id, value)) return {};
+  if (auto read = getElemValue(device, id, value); !read) {
+    if (cardGone(read.error())) return Error{format(msg::kReadFailed, {read.error()})};
+    return {};
+  }
   line.clear();
-  formatValue(line, device, info, value);
-  return console.out(format(msg::kCurrentValue, {line}));
+  if (auto r = formatValue(line, device, info, value); !r) return ending(r.error());
+  return endsRun(console.out(format(msg::kCurrentValue, {line})));
 }
 
 int run(System& system, int argc, const char* const* argv) {

@@ -39,8 +39,12 @@ class Console {
   System& system_;
 };
 
+// When a request fails because the card went away (ENODEV), no later one can succeed:
+// each function below then fails, and the run ends. listControls and dumpEnumItems
+// fail with the whole message that ends the run.
+
 // Prints every element of the card; fails only when the count or the identities
-// cannot be fetched, or standard output cannot be written.
+// cannot be fetched, the card goes away or standard output cannot be written.
 Result<void> listControls(const Device& device, Console& console);
 
 // A control the command line chose.
@@ -49,12 +53,14 @@ struct Control {
   elemInfo info;
 };
 
-// The first element whose name is exactly name, with its description, into control.
-bool findControlByName(const Device& device, std::string_view name, Control& control);
+// The first element whose name is exactly name, with its description, into control;
+// false when there is none or a request fails, but the card's going away is an error.
+Result<bool> findControlByName(const Device& device, std::string_view name, Control& control);
 
-// The index of the first item whose name equals text ignoring case.
-std::optional<std::uint32_t> findEnumIndex(const Device& device, const elemID& id,
-                                           const elemInfo& info, std::string_view text);
+// The index of the first item whose name equals text ignoring case; items whose
+// request fails are passed over, but the card's going away is an error.
+Result<std::optional<std::uint32_t>> findEnumIndex(const Device& device, const elemID& id,
+                                                   const elemInfo& info, std::string_view text);
 
 // Reads text as a value for every slot of the control and writes it.
 Result<void> setElemValue(const Device& device, const elemID& id, const elemInfo& info,

@@ -69,4 +69,8 @@ Result<std::string_view> getEnumItemName(const Device& device, const elemID& id,
   return itemName(record);
 }
 
+Error itemRequestError(const elemID& id, std::uint32_t item, const Error& error) {
+  return {format(msg::kItemInfo, {id.Numid, item, error}), error.number};
+}
+
 }  // namespace korvel

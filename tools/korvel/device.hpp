@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -20,6 +21,10 @@ struct Device {
   System& system;
   int fd;
 };
+
+// Whether a request failed because the card went away (unplugged, its driver unbound):
+// then every request on the open device fails alike, and none can succeed again.
+inline bool cardGone(const Error& error) { return error.number == ENODEV; }
 
 // Opens /dev/snd/controlC<card>; fails with "open <path>: <error>".
 Result<Device> openCard(System& system, int card);
@@ -66,5 +71,9 @@ Result<void> getElemValue(const Device& device, const elemID& id, elemValue& val
 // left as the kernel answered; the name, up to its first NUL, lies in it.
 Result<std::string_view> getEnumItemName(const Device& device, const elemID& id, std::uint32_t item,
                                          elemInfo& record);
+
+// The error of a failed item request with the request named:
+// "ELEM_INFO <numid> item <item>: <error>".
+Error itemRequestError(const elemID& id, std::uint32_t item, const Error& error);
 
 }  // namespace korvel

@@ -19,6 +19,11 @@ constexpr Format kInvalidInteger = "invalid integer: %s";
 constexpr Format kEnumValueNotFound = "enum value '%s' not found (items: %d)";
 constexpr Format kUnsupportedType = "unsupported type: %s";
 constexpr Format kNotEnum = "Error: control '%s' is %s, not ENUM\n";
+// The request that failed because the card went away, where the mode has no message
+// of its own for it: ELEM_INFO of an element, ELEM_READ, ELEM_INFO of an item.
+constexpr Format kElemInfo = "ELEM_INFO %d: %v";
+constexpr Format kElemRead = "ELEM_READ %d: %v";
+constexpr Format kItemInfo = "ELEM_INFO %d item %d: %v";
 
 // The listing.
 constexpr Format kNoControls = "No mixer controls found\n";

@@ -41,7 +41,8 @@ std::uint32_t valueCapacity(std::uint32_t type) {
   return type < std::size(kTypes) ? kTypes[type].capacity : kUnknownTypeCapacity;
 }
 
-void formatValue(Buffer& out, const Device& device, const elemInfo& info, const elemValue& value) {
+Result<void> formatValue(Buffer& out, const Device& device, const elemInfo& info,
+                         const elemValue& value) {
   std::uint32_t n = std::min(info.count, valueCapacity(info.type));
   elemInfo item;  // the enumerated slots' item requests
   for (std::uint32_t i = 0; i < n; ++i) {
@@ -56,6 +57,7 @@ void formatValue(Buffer& out, const Device& device, const elemInfo& info, const 
       case SNDRV_CTL_ELEM_TYPE_ENUMERATED: {
         std::uint32_t index = value.value.enumerated[i];
         auto name = getEnumItemName(device, info.id, index, item);
+        if (!name && cardGone(name.error())) return itemRequestError(info.id, index, name.error());
         if (name && !name->empty())
           out.append(*name);
         else
@@ -73,6 +75,7 @@ void formatValue(Buffer& out, const Device& device, const elemInfo& info, const 
         break;
     }
   }
+  return {};
 }
 
 }  // namespace korvel

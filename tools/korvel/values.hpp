@@ -29,6 +29,8 @@ std::uint32_t valueCapacity(std::uint32_t type);
 
 // Appends the element's values as words joined by single spaces. Enumerated slots
 // show their item's name, fetched from the device, or the index when there is no name.
-void formatValue(Buffer& out, const Device& device, const elemInfo& info, const elemValue& value);
+// Fails only when the card went away while a name was fetched ("ELEM_INFO ... item").
+Result<void> formatValue(Buffer& out, const Device& device, const elemInfo& info,
+                         const elemValue& value);
 
 }  // namespace korvel
