@@ -7,7 +7,7 @@
 #
 # Each further PROGRAM is put into the board's /bin beside korvel.
 # E2E_KERNEL is the kernel generation (default 6.1); E2E_TIMEOUT bounds the boot in
-# seconds (default 240); E2E_SHELL=1 gives the board this terminal instead.
+# seconds (default 600); E2E_SHELL=1 gives the board this terminal instead.
 set -eu
 cd "$(dirname "$0")/.."
 . e2e/boards.sh
@@ -18,7 +18,7 @@ korvel_abi "$KORVEL"
 KERNEL=${E2E_KERNEL:-$KERNEL_BASE}
 KIT=build/e2e/kit/$BOARD/$KERNEL
 [ -z "$DTB" ] || QEMU="$QEMU -dtb $KIT/dtb"
-BOUND=${E2E_TIMEOUT:-240}
+BOUND=${E2E_TIMEOUT:-600}
 
 say() { echo "e2e[$BOARD${RUN_SUFFIX:-} $KERNEL]: $*"; }
 die() { echo "e2e[$BOARD${RUN_SUFFIX:-} $KERNEL]: error: $*" >&2; exit 1; }
@@ -26,14 +26,17 @@ die() { echo "e2e[$BOARD${RUN_SUFFIX:-} $KERNEL]: error: $*" >&2; exit 1; }
 [ -f "$KORVEL" ] || die "no korvel executable at $KORVEL (build it first)"
 e2e/kit.sh "$BOARD" "$KERNEL"
 
-# The helper is built for the board's ABI, once per compiler, atomically: two
-# boards that share it may build it at the same time.
-ctl=build/e2e/ctl/$CXX_BOARD/ctl
-if [ ! -x "$ctl" ] || [ e2e/ctl.cpp -nt "$ctl" ] || [ e2e/card.hpp -nt "$ctl" ]; then
-  mkdir -p "$(dirname "$ctl")"
-  "$CXX_BOARD" -std=c++20 -Wall -Wextra -Werror -Wno-psabi -Os -static -o "$ctl.$$" e2e/ctl.cpp
-  mv "$ctl.$$" "$ctl"
-fi
+# The helpers are built for the board's ABI, once per compiler, atomically: two
+# boards that share them may build them at the same time.
+helpers=build/e2e/ctl/$CXX_BOARD
+for helper in ctl fault; do
+  bin=$helpers/$helper
+  if [ ! -x "$bin" ] || [ e2e/$helper.cpp -nt "$bin" ] || [ e2e/card.hpp -nt "$bin" ]; then
+    mkdir -p "$(dirname "$bin")"
+    "$CXX_BOARD" -std=c++20 -Wall -Wextra -Werror -Wno-psabi -Os -static -o "$bin.$$" e2e/$helper.cpp
+    mv "$bin.$$" "$bin"
+  fi
+done
 
 root=$DIR/root
 rm -rf "$root"
@@ -41,12 +44,12 @@ mkdir -p "$root/bin" "$root/lib/modules" "$root/lib/firmware" "$root/etc" "$root
   "$root/proc" "$root/sys"
 cp "$KIT/busybox" "$root/bin/busybox"
 cp "$KORVEL" "$root/bin/korvel"
-cp "$ctl" "$root/bin/ctl"
+cp "$helpers/ctl" "$helpers/fault" "$root/bin/"
 for p in "$@"; do cp "$p" "$root/bin/"; done
 cp e2e/hda-hp.patch "$root/lib/firmware/"
 cp e2e/init "$root/init"
 cp "$SESSION" "$root/session"
-chmod 755 "$root/init" "$root/bin/korvel" "$root/bin/ctl"
+chmod 755 "$root/init" "$root/bin/korvel" "$root/bin/ctl" "$root/bin/fault"
 while read -r m; do
   cp "$KIT/modules/$m.ko" "$root/lib/modules/"
   echo "$m $(module_args "$m")" >>"$root/etc/modules"

@@ -6,6 +6,7 @@
 //   ctl restore FILE   write the stored values back
 //   ctl info CARD      show each element's identity, type, access, range, value and
 //                      items: the card as the model test sets it up
+//   ctl count CARD     show how many elements the card has
 //   ctl lock CARD NAME claim the mixer element NAME of CARD (ELEM_LOCK), say "locked"
 //                      on standard output, and hold it until killed
 //
@@ -266,11 +267,16 @@ int main(int argc, char** argv) {
     restore(argv[2]);
   } else if (argc == 3 && strcmp(argv[1], "info") == 0) {
     show(atoi(argv[2]));
+  } else if (argc == 3 && strcmp(argv[1], "count") == 0) {
+    int fd = openCard(atoi(argv[2]), false);
+    printf("%zu\n", listIds(fd).size());
+    close(fd);
   } else if (argc == 4 && strcmp(argv[1], "lock") == 0) {
     lock(atoi(argv[2]), argv[3]);
   } else {
     fprintf(stderr,
-            "usage: ctl add CARD | save FILE | restore FILE | info CARD | lock CARD NAME\n");
+            "usage: ctl add CARD | save FILE | restore FILE | info CARD | count CARD |"
+            " lock CARD NAME\n");
     return 2;
   }
   return 0;

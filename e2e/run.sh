@@ -46,12 +46,24 @@ while read -r name boards words; do
     *) printf 't %s %s\n' "$name" "$words" ;;
   esac >>"$session"
 done <e2e/cases
+# The fault table: name, boards, the change, korvel's words; golden files in
+# e2e/golden/fault. It runs once per board, generation and ABI: the ARMv5TE run makes
+# the requests of the ARMv7 run on the same board.
+mkdir -p "$DIR/got/fault"
+[ "${RUN_SUFFIX:-}" = -armel ] || while read -r name boards change words; do
+  case $name in '' | '#'*) continue ;; esac
+  case ",$boards," in ,all, | *",$BOARD,"*) ;; *) continue ;; esac
+  names+=("fault/$name")
+  printf 'tfault fault/%s %s %s\n' "$name" "$change" "$words" >>"$session"
+done <e2e/faults
 for card in $REAL; do
   printf 'tcard card.%s %s\n' "${card#*=}" "${card%%=*}" >>"$session"
 done
 say "${#names[@]} cases, $(echo $REAL | wc -w) real cards, korvel from $KORVEL"
 
 E2E_KERNEL=$KERNEL e2e/boot.sh "$BOARD" "$session" "$KORVEL" "$DIR"
+# Figures that the cases measured, such as the time of the shared case.
+grep -a '^@@F ' "$DIR/console.log" | while read -r _ figure; do say "$figure"; done
 
 # Split the console into each case's hex, then back into bytes.
 awk -v dir="$DIR/got" '
@@ -61,8 +73,8 @@ awk -v dir="$DIR/got" '
   $1 == "@@E" { print $2 >> (dir "/" name ".err.hex") }
   $1 == "@@Z" { close(dir "/" name ".out.hex"); close(dir "/" name ".err.hex"); name = "" }
 ' "$DIR/console.log"
-for hex in "$DIR"/got/*.hex; do
-  [ -e "$hex" ] || break
+for hex in "$DIR"/got/*.hex "$DIR"/got/fault/*.hex; do
+  [ -e "$hex" ] || continue
   printf '%b' "$(tr -d '\n' <"$hex" | sed 's/../\\x&/g')" >"${hex%.hex}"
   rm "$hex"
 done
