@@ -11,6 +11,8 @@ PACKAGES += g++-aarch64-linux-gnu musl-dev:arm64 musl-tools
 PACKAGES += g++-arm-linux-gnueabi musl-dev:armel
 # riscv64 takes its musl from trixie, unpacked into build/ (scripts/musl-riscv64).
 PACKAGES += g++-riscv64-linux-gnu
+# The riscv64 board's emulator.
+PACKAGES += qemu-system-misc
 deps:
 	@./scripts/need $(PACKAGES)
 

@@ -29,6 +29,12 @@ set(CMAKE_CXX_FLAGS_RELEASE "${KORVEL_OPT_FLAGS} -DNDEBUG -ffunction-sections -f
 set(CMAKE_CXX_LINK_EXECUTABLE
   "${KORVEL_MUSL_TRIPLET}-gcc <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--gc-sections")
+# ARM segments at 64 KiB, so that arm64 kernels with 16K or 64K pages load them, the
+# 32-bit ones through compat too; musl applies no RELRO to a static executable, so
+# the padding for its page goes.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(arm|aarch64)$")
+  string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -Wl,-z,max-page-size=0x10000 -Wl,-z,norelro")
+endif()
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${CMAKE_SYSTEM_PROCESSOR}-static)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

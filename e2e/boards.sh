@@ -1,26 +1,30 @@
 # Facts of each emulated board, sourced by the kit, suite and demo scripts.
 # board BOARD sets: ARCH (Debian's), META (kernel meta package), ABI (golden-file
-# variant), KERNELS (the generations it boots), QEMU (command without kernel, initrd
+# variant), KERNELS (the generations it boots), KERNEL_DEFAULT (the one it boots when
+# none is named: 6.1, or its first where it has no 6.1), QEMU (command without kernel, initrd
 # and append), CONSOLE, QEMU_PKG, MODULES (the ones to load; the kit adds what they
 # depend on), CARDS (the card numbers init waits for), REAL (NUMBER=NAME of each
 # real card, whose inventory is e2e/cards/NAME.txt), CXX_BOARD (compiler of the helper),
-# KORVEL_DEFAULT; DTB (the device tree of the kernel package to boot with), MEM and
-# KARGS (kernel arguments beyond the console's) where a board needs them.
+# KORVEL_DEFAULT, CASES_OF (the board whose lines of e2e/cases and
+# e2e/completion-cases it runs: its own name unless it shares another's cards); DTB
+# (the device tree of the kernel package to boot with), MEM and KARGS (kernel
+# arguments beyond the console's) where a board needs them.
 
 # The loopback driver makes card 0 as it comes and card 1 small, for our controls.
 ALOOP_ARGS="index=0,1 enable=1,1 pcm_substreams=8,1"
 
-BOARDS_ALL="armv7 arm64 x86_64 armv6"
+BOARDS_ALL="armv7 arm64 arm64-16k x86_64 riscv64 armv6"
 
 # Kernel generations, each the Debian release that ships it; 6.1 is the one the
 # plain golden files hold.
-KERNELS_ALL="5.10 6.1 6.12"
+KERNELS_ALL="5.10 6.1 6.12 7.2"
 KERNEL_BASE=6.1
 suite_of() {
   case $1 in
     5.10) echo bullseye ;;
     6.1) echo bookworm ;;
     6.12) echo trixie ;;
+    7.2) echo forky ;;
     *) echo "e2e: unknown kernel '$1' ($KERNELS_ALL)" >&2; return 1 ;;
   esac
 }
@@ -76,6 +80,7 @@ board() {
   MODULES="snd-aloop"
   CARDS="0 1"
   KERNELS=$KERNELS_ALL
+  CASES_OF=$1
   DTB="" MEM=256 KARGS=""
   audio=0
   case $1 in
@@ -88,10 +93,16 @@ board() {
       MODULES="$MODULES xhci-pci snd-usb-audio"
       CARDS="$CARDS 4 5" REAL="4=usb-stereo 5=usb-multi"
       CXX_BOARD=arm-linux-gnueabihf-g++ KORVEL_DEFAULT=build/armv7/korvel ;;
-    arm64)
+    arm64 | arm64-16k)
       # The same ARMv7 executables, through the kernel's 32-bit compat layer.
       ARCH=arm64 META=linux-image-arm64 ABI=ilp32 CONSOLE=ttyAMA0
       QEMU="qemu-system-aarch64 -M virt -cpu cortex-a57" QEMU_PKG=qemu-system-arm
+      if [ "$1" = arm64-16k ]; then
+        # Debian's kernel with 16K pages, on a CPU with that granule: cortex-a76 runs
+        # the suite in half the time of max under TCG.
+        META=linux-image-arm64-16k KERNELS="6.12 7.2" CASES_OF=arm64
+        QEMU="qemu-system-aarch64 -M virt -cpu cortex-a76"
+      fi
       QEMU="$QEMU -device qemu-xhci,id=xhci $(sound usb-audio bus=xhci.0,port=1)"
       # Two HDA controllers: one codec on the first, two codecs on one link of the other.
       QEMU="$QEMU -device intel-hda,id=hda0 $(sound hda-duplex bus=hda0.0)"
@@ -113,6 +124,18 @@ board() {
       MODULES="$MODULES xhci-pci snd-usb-audio snd-hda-codec-generic snd-hda-intel"
       MODULES="$MODULES snd-intel8x0 snd-ens1370"
       CARDS="$CARDS 2 3 4 6 9 10" REAL="4=usb-stereo 6=hda-hp 9=ac97 10=es1370" ;;
+    riscv64)
+      # Debian builds riscv64 from trixie on; qemu's OpenSBI starts the kernel.
+      ARCH=riscv64 META=linux-image-riscv64 ABI=lp64 CONSOLE=ttyS0 KERNELS="6.12 7.2"
+      QEMU="qemu-system-riscv64 -M virt" QEMU_PKG=qemu-system-misc
+      QEMU="$QEMU -device qemu-xhci,id=xhci $(sound usb-audio bus=xhci.0,port=1)"
+      QEMU="$QEMU $(sound usb-audio bus=xhci.0,port=2,multi=on)"
+      QEMU="$QEMU -device intel-hda,id=hda0 $(sound hda-duplex bus=hda0.0)"
+      QEMU="$QEMU -device ich9-intel-hda,id=hda1 $(sound hda-micro bus=hda1.0,cad=0)"
+      QEMU="$QEMU $(sound hda-output bus=hda1.0,cad=1)"
+      MODULES="$MODULES xhci-pci snd-usb-audio snd-hda-codec-generic snd-hda-intel"
+      CARDS="$CARDS 4 5 6 8" REAL="4=usb-stereo 5=usb-multi 6=hda-hp 8=hda-two-codecs"
+      CXX_BOARD=riscv64-linux-gnu-g++ KORVEL_DEFAULT=build/riscv64/korvel ;;
     armv6)
       # A Raspberry Pi Zero (ARM1176) with Debian's armel kernel; bullseye's index here
       # has no armel, and Debian dropped armel after trixie. raspi takes only its own
@@ -131,8 +154,12 @@ board() {
       # ARMv7 code dies on the ARM1176 at its first instruction.
       CXX_BOARD=arm-linux-gnueabi-g++ KORVEL_DEFAULT=build/armel/korvel ;;
     *)
-      echo "e2e: unknown board '$1' (armv7, arm64, x86_64 or armv6)" >&2
+      echo "e2e: unknown board '$1' ($BOARDS_ALL)" >&2
       return 1 ;;
+  esac
+  case " $KERNELS " in
+    *" $KERNEL_BASE "*) KERNEL_DEFAULT=$KERNEL_BASE ;;
+    *) KERNEL_DEFAULT=${KERNELS%% *} ;;
   esac
   QEMU="$QEMU -m $MEM -nographic -no-reboot"
   APPEND="console=$CONSOLE quiet loglevel=0 panic=-1 rdinit=/init${KARGS:+ $KARGS}"

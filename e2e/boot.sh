@@ -6,8 +6,9 @@
 #   e2e/boot.sh BOARD SESSION KORVEL DIR [PROGRAM...]
 #
 # Each further PROGRAM is put into the board's /bin beside korvel.
-# E2E_KERNEL is the kernel generation (default 6.1); E2E_TIMEOUT bounds the boot in
-# seconds (default 600); E2E_SHELL=1 gives the board this terminal instead.
+# E2E_KERNEL is the kernel generation (default: the board's, 6.1 on most);
+# E2E_TIMEOUT bounds the boot in seconds (default 600); E2E_SHELL=1 gives the board
+# this terminal instead.
 set -eu
 cd "$(dirname "$0")/.."
 . e2e/boards.sh
@@ -15,7 +16,7 @@ BOARD=$1 SESSION=$2 KORVEL=$3 DIR=$4
 shift 4
 board "$BOARD"
 korvel_abi "$KORVEL"
-KERNEL=${E2E_KERNEL:-$KERNEL_BASE}
+KERNEL=${E2E_KERNEL:-$KERNEL_DEFAULT}
 KIT=build/e2e/kit/$BOARD/$KERNEL
 [ -z "$DTB" ] || QEMU="$QEMU -dtb $KIT/dtb"
 BOUND=${E2E_TIMEOUT:-600}
@@ -27,13 +28,16 @@ die() { echo "e2e[$BOARD${RUN_SUFFIX:-} $KERNEL]: error: $*" >&2; exit 1; }
 e2e/kit.sh "$BOARD" "$KERNEL"
 
 # The helpers are built for the board's ABI, once per compiler, atomically: two
-# boards that share them may build them at the same time.
+# boards that share them may build them at the same time. Their segments are aligned
+# for pages of up to 64 KiB, as a 16K arm64 kernel needs of 32-bit code too.
 helpers=build/e2e/ctl/$CXX_BOARD
 for helper in ctl fault; do
   bin=$helpers/$helper
-  if [ ! -x "$bin" ] || [ e2e/$helper.cpp -nt "$bin" ] || [ e2e/card.hpp -nt "$bin" ]; then
+  if [ ! -x "$bin" ] || [ e2e/$helper.cpp -nt "$bin" ] || [ e2e/card.hpp -nt "$bin" ] ||
+    [ e2e/boot.sh -nt "$bin" ]; then
     mkdir -p "$(dirname "$bin")"
-    "$CXX_BOARD" -std=c++20 -Wall -Wextra -Werror -Wno-psabi -Os -static -o "$bin.$$" e2e/$helper.cpp
+    "$CXX_BOARD" -std=c++20 -Wall -Wextra -Werror -Wno-psabi -Os -static \
+      -Wl,-z,max-page-size=0x10000 -o "$bin.$$" e2e/$helper.cpp
     mv "$bin.$$" "$bin"
   fi
 done
@@ -61,7 +65,7 @@ echo "$CARDS" >"$root/etc/cards"
 [ -n "${E2E_SHELL:-}" ] && exec $QEMU -kernel "$KIT/kernel" -initrd "$DIR/initrd.cpio" -append "$APPEND"
 
 log=$DIR/console.log
-say "booting ($(tail -n1 "$KIT/stamp" | cut -d' ' -f1,2), bound ${BOUND} s)"
+say "booting ($(head -n1 "$KIT/stamp" | cut -d' ' -f1,2), bound ${BOUND} s)"
 start=$(date +%s.%N)
 rc=0
 timeout -k 5 "$BOUND" $QEMU -kernel "$KIT/kernel" -initrd "$DIR/initrd.cpio" \

@@ -20,13 +20,14 @@ say() { echo "e2e-completion[$BOARD]: $*"; }
 rm -rf "$DIR"
 mkdir -p "$DIR/bin"
 
-# The helpers, for the board's ABI like the control helper of e2e/boot.sh.
+# The helpers, for the board's ABI and built like the control helper of e2e/boot.sh.
 helpers=()
 for h in pty addctl; do
   out=build/e2e/ctl/$CXX_BOARD/$h
-  if [ ! -x "$out" ] || [ "e2e/$h.cpp" -nt "$out" ]; then
+  if [ ! -x "$out" ] || [ "e2e/$h.cpp" -nt "$out" ] || [ e2e/completion.sh -nt "$out" ]; then
     mkdir -p "$(dirname "$out")"
-    "$CXX_BOARD" -std=c++20 -Wall -Wextra -Werror -Wno-psabi -Os -static -o "$out.$$" "e2e/$h.cpp"
+    "$CXX_BOARD" -std=c++20 -Wall -Wextra -Werror -Wno-psabi -Os -static -Wl,-z,max-page-size=0x10000 \
+      -o "$out.$$" "e2e/$h.cpp"
     mv "$out.$$" "$out"
   fi
   helpers+=("$out")
@@ -39,7 +40,7 @@ names=() want=()
 : >"$DIR/bin/completion-keys"
 while read -r name boards rest; do
   case $name in '' | '#'*) continue ;; esac
-  case ",$boards," in ,all, | *",$BOARD,"*) ;; *) continue ;; esac
+  case ",$boards," in ,all, | *",$CASES_OF,"*) ;; *) continue ;; esac
   names+=("$name")
   line=${rest##* => [}
   want+=("${line%]}")

@@ -5,7 +5,7 @@
 # static busybox. The kit is reused while apt offers the same packages, and remade
 # when one changes.
 #
-#   e2e/kit.sh BOARD [KERNEL]     (6.1 when not given)
+#   e2e/kit.sh BOARD [KERNEL]     (the board's default generation when not given)
 #
 # The releases' package lists come from an apt configuration of our own under
 # build/e2e/apt/, made from the machine's Debian sources with only the release
@@ -14,7 +14,7 @@ set -eu
 cd "$(dirname "$0")/.."
 . e2e/boards.sh
 board "$1"
-BOARD=$1 KERNEL=${2:-$KERNEL_BASE}
+BOARD=$1 KERNEL=${2:-$KERNEL_DEFAULT}
 SUITE=$(suite_of "$KERNEL")
 KIT=build/e2e/kit/$BOARD/$KERNEL
 mkdir -p build/e2e
@@ -52,42 +52,56 @@ locked apt_ready "$KERNEL"
 # apt keeps its cache of the lists in the configuration's cache folder, built by the
 # first query after an update; the boards' queries take turns so as to share it.
 version() { locked aptq apt-cache policy "$1" | awk '$1 == "Candidate:" { print $2 }'; }
-# The current image package is the meta package's dependency.
-image=$(locked aptq apt-cache depends "$META:$ARCH" |
-  awk '$1 == "Depends:" && $2 ~ /^linux-image-/ { sub(/:.*/, "", $2); print $2; exit }')
-[ -n "$image" ] || die "no kernel image behind $META:$ARCH in $SUITE"
-stamp="$image:$ARCH $(version "$image:$ARCH") busybox-static:$ARCH $(version "busybox-static:$ARCH") modules: $MODULES"
+# The generation's kernels of the meta package's flavour that apt offers, newest
+# first, as "package version": the archive may still list one that no longer downloads.
+flavour=${META#linux-image-}
+names=$(locked aptq apt-cache pkgnames "linux-image-$KERNEL." |
+  grep -E "^linux-image-${KERNEL//./\\.}\.[0-9][^-]*(-[0-9]+)?-$flavour\$" | sed "s/\$/:$ARCH/")
+kernels=$([ -z "$names" ] || locked aptq apt-cache madison $names |
+  awk -F' *[|] *' '{ sub(/:.*/, "", $1); print $1, $2 }' | sort -u | sort -k2,2Vr)
+[ -n "$kernels" ] || die "no $flavour kernel of $KERNEL in $SUITE"
+busybox="busybox-static:$ARCH $(version "busybox-static:$ARCH")"
+# The kit is made anew when apt offers another kernel, busybox or module list.
+offered="offered: ${kernels%%$'\n'*} $busybox modules: $MODULES"
 
-# The stamp's first line is what apt offers, its last the kernel that the kit took.
-if [ -f "$KIT/stamp" ] && [ "$(head -n1 "$KIT/stamp")" = "$stamp" ]; then
+if [ -f "$KIT/stamp" ] && [ "$(sed -n 2p "$KIT/stamp")" = "$offered" ]; then
   exit 0
 fi
 
-say "making the kit: $stamp"
+say "making the kit: $offered"
 mkdir -p "$(dirname "$KIT")"
 tmp=$(mktemp -d "$KIT.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
-download() {
-  (cd "$tmp" && locked aptq apt-get download -qq "$1" 2>&1 | grep -v 'unsandboxed as root' || true)
-}
-download "busybox-static:$ARCH"
-bb=$(ls "$tmp"/busybox-static_*.deb) || die "download of busybox-static:$ARCH failed"
-# The archive may lack a version that the index offers: then the newest image of
-# the generation and flavour that downloads.
-others=$(locked aptq apt-cache pkgnames "linux-image-$KERNEL." |
-  grep -E "^linux-image-${KERNEL//./\\.}\.[0-9]+(-[0-9]+|\+deb[0-9]+)-${META#linux-image-}\$" |
-  grep -vxF "$image" | sort -rV || true)
-for took in $image $others; do
-  download "$took:$ARCH"
-  deb=$(ls "$tmp"/linux-image-*.deb 2>/dev/null) && break
-  say "$took:$ARCH does not download"
-done
-[ -n "$deb" ] || die "no image of $KERNEL downloads"
+(cd "$tmp" && locked aptq apt-get download -qq "${busybox%% *}" 2>&1 |
+  grep -v 'unsandboxed as root' || true)
+bb=$(ls "$tmp"/busybox-static_*.deb) || die "download of ${busybox%% *} failed"
+# From 7.x on the image package is empty: the kernel and the modules are packages
+# of their own, which it depends on.
+mkdir -p "$tmp/debs"
+failed=""
+while read -r image v; do
+  parts=$(locked aptq apt-cache depends "$image:$ARCH" |
+    awk '$1 == "Depends:" && $2 ~ /^linux-(binary|modules)-/ { print $2 }')
+  rm -f "$tmp"/debs/*
+  if (cd "$tmp/debs" && locked aptq apt-get download -qq ${parts:-$image:$ARCH} >/dev/null 2>&1); then
+    kernel="$image $v"
+    break
+  fi
+  failed="$failed $v"
+done <<<"$kernels"
+[ -n "${kernel:-}" ] || die "no $flavour kernel of $KERNEL downloads (tried$failed)"
+say "kernel $kernel${failed:+ (did not download:$failed)}"
 
-# Trixie keeps the modules under usr/lib/modules, xz-packed.
+# Trixie keeps the modules under usr/lib/modules, xz-packed; from 7.x on the kernel
+# is there too.
 mkdir -p "$tmp/x" "$tmp/kit/modules"
-dpkg-deb --fsys-tarfile "$deb" | tar -x -C "$tmp/x" --wildcards './boot/vmlinuz-*' '*/modules/*/kernel/*' \
-  ${DTB:+"*/$DTB"}
+for deb in "$tmp"/debs/*.deb; do
+  want=()
+  case ${deb##*/} in linux-image-* | linux-binary-*) want+=('*/vmlinu[xz]*') ;; esac
+  case ${deb##*/} in linux-image-* | linux-modules-*) want+=('*/modules/*/kernel/*') ;; esac
+  case ${deb##*/} in linux-image-*) want+=(${DTB:+"*/$DTB"}) ;; esac
+  dpkg-deb --fsys-tarfile "$deb" | tar -x -C "$tmp/x" --wildcards "${want[@]}"
+done
 find "$tmp/x" -name '*.ko' -o -name '*.ko.xz' >"$tmp/all"
 
 # No modules.dep comes with the package: each module's .modinfo names the modules it
@@ -105,7 +119,7 @@ visit() {
   local m=$1 f d
   for d in "${order[@]}"; do [ "$d" = "$m" ] && return 0; done
   f=$(path_of "$m")
-  [ -n "$f" ] || die "module $m is not in $image"
+  [ -n "$f" ] || die "module $m is not in ${kernel%% *}"
   for d in $(modinfo_of "$f" depends | tr ',' ' ') \
     $(modinfo_of "$f" softdep | sed -n 's/^pre: *//p' | sed 's/ post:.*//'); do
     # A soft dependency may be built in, or not be shipped at all.
@@ -120,7 +134,8 @@ visit() {
 for m in $MODULES; do visit "$m"; done
 printf '%s\n' "${order[@]}" >"$tmp/kit/modules.order"
 
-vmlinuz=$(ls "$tmp"/x/boot/vmlinuz-*)
+# riscv64's kernel up to 6.12 is an Image, boot/vmlinux-*.
+vmlinuz=$(find "$tmp/x" -name 'vmlinu[xz]*' -type f)
 if [ "$ARCH" = amd64 ]; then
   # PVH boots the ELF kernel inside the bzImage: the payload named by the setup
   # header (its offset from the protected-mode code, then its length), packed with
@@ -143,7 +158,7 @@ fi
 [ -z "$DTB" ] || cp "$(find "$tmp/x" -name "$DTB" | head -n1)" "$tmp/kit/dtb"
 dpkg-deb -x "$bb" "$tmp/bb"
 cp "$(find "$tmp/bb" -path "*/bin/busybox" -type f | head -n1)" "$tmp/kit/busybox"
-printf '%s\n' "$stamp" "$took:$ARCH $(version "$took:$ARCH")" >"$tmp/kit/stamp"
+printf '%s\n' "${kernel/ /:$ARCH } $busybox modules: $MODULES" "$offered" >"$tmp/kit/stamp"
 rm -rf "$KIT"
 mv "$tmp/kit" "$KIT"
-say "kit ready in $KIT ($took, $(wc -l <"$KIT/modules.order") modules)"
+say "kit ready in $KIT ($(wc -l <"$KIT/modules.order") modules)"

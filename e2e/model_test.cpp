@@ -28,12 +28,14 @@ namespace {
 using namespace korvel;
 using namespace korvel::test;
 
-const std::string kBaseKernel = "6.1";
 const std::string kAbi = sizeof(long) == 4 ? "ilp32" : "lp64";
 
 struct Case {
   std::string name;
   std::string kernel;
+  // The generations whose variants and rules answer for this one, nearest first:
+  // itself, then each one between it and the one the plain files hold (e2e/run.sh).
+  std::vector<std::string> chain;
   bool fullStdout;  // korvel's standard output on a full device
   // The element that another process holds claimed with ELEM_LOCK, when there is one.
   std::optional<std::pair<int, std::string>> locked;
@@ -73,6 +75,8 @@ const Table& table() {
       std::getline(in, s, '\0');
       return s;
     };
+    const std::vector<std::string> generations = split(field());
+    const auto base = std::find(generations.begin(), generations.end(), field());
     for (int n = std::stoi(field()); n > 0; --n) {
       std::string name = field();
       Board& b = t.boards[name];
@@ -95,18 +99,30 @@ const Table& table() {
         if (b.abi == kAbi &&
             (boards == "all" || ("," + boards + ",").find("," + board + ",") != std::string::npos))
           kernels.insert(b.kernels.begin(), b.kernels.end());
-      for (const std::string& k : kernels) t.cases.push_back({name, k, full, locked, words});
+      for (const std::string& k : kernels) {
+        auto at = std::find(generations.begin(), generations.end(), k);
+        std::vector<std::string> chain;
+        for (; at != base; at += at < base ? 1 : -1) chain.push_back(*at);
+        t.cases.push_back({name, k, chain, full, locked, words});
+      }
     }
     return t;
   }();
   return t;
 }
 
-// The first of a file's variants that exists: the generation's, then the ABI's, then
+bool inherits(const Case& c, const char* kernel) {
+  return std::find(c.chain.begin(), c.chain.end(), kernel) != c.chain.end();
+}
+
+// The first of a file's variants that exists: the generations', then the ABI's, then
 // the plain one, as e2e/run.sh picks them.
-std::string pick(const std::string& prefix, const std::string& ext, const std::string& kernel) {
+std::string pick(const std::string& prefix, const std::string& ext, const Case& c) {
   std::vector<std::string> middles;
-  if (kernel != kBaseKernel) middles = {kernel + "." + kAbi + ".", kernel + "."};
+  for (const std::string& k : c.chain) {
+    const std::string generation = k + ".";
+    middles.insert(middles.end(), {generation + kAbi + ".", generation});
+  }
   middles.insert(middles.end(), {kAbi + ".", ""});
   for (const std::string& m : middles) {
     std::string path = prefix;
@@ -118,14 +134,14 @@ std::string pick(const std::string& prefix, const std::string& ext, const std::s
 
 Outcome golden(const Case& c) {
   const std::string prefix = std::string(E2E_DIR) + "/golden/" + c.name;
-  auto file = [&](const char* ext) { return slurp(pick(prefix, ext, c.kernel)); };
+  auto file = [&](const char* ext) { return slurp(pick(prefix, ext, c)); };
   return {std::stoi(file("status")), file("out"), file("err")};
 }
 
-void addLoopback(ModelCard& card, int substreams, const std::string& kernel) {
+void addLoopback(ModelCard& card, int substreams, const Case& kernel) {
   std::vector<e2e::LoopbackControl> controls(std::begin(e2e::kLoopbackControls),
                                              std::end(e2e::kLoopbackControls));
-  if (kernel == "6.12") controls.push_back(e2e::kLoopbackAccessMode);
+  if (inherits(kernel, "6.12")) controls.push_back(e2e::kLoopbackAccessMode);
   for (int device = 0; device < e2e::kLoopbackDevices; ++device)
     for (int sub = 0; sub < substreams; ++sub)
       for (const e2e::LoopbackControl& c : controls) {
@@ -150,13 +166,13 @@ void addLoopback(ModelCard& card, int substreams, const std::string& kernel) {
 }
 
 // Before 6.1 the kernel stores any value written to a user-defined control.
-void addTestControls(ModelCard& card, const std::string& kernel) {
+void addTestControls(ModelCard& card, const Case& kernel) {
   for (const e2e::Control& c : e2e::kControls) {
     ModelElement& e = card.add(c.type, c.name, c.count);
     e.id.Index = c.index;
     e.readable = c.access & e2e::kReadOnly;
     e.writable = c.access & e2e::kWriteOnly;
-    if (kernel == "5.10") e.outOfRange = ModelElement::OutOfRange::kStore;
+    if (inherits(kernel, "5.10")) e.outOfRange = ModelElement::OutOfRange::kStore;
     for (const char* item = c.items; item && *item; item += std::strlen(item) + 1)
       e.items.emplace_back(item);
     for (unsigned i = 0; i < c.count && i < 4; ++i) {
@@ -195,7 +211,7 @@ void addDummy(ModelCard& card) {
 // item. USB audio clamps before 6.1 and refuses from then on; HDA refuses from 6.12.
 struct DriverRule {
   const char* cardPrefix;
-  const char* kernel;  // nullptr: every generation
+  const char* kernel;  // and those that inherit from it; nullptr: every generation
   ModelElement::Width width;
   ModelElement::OutOfRange integer, item;
 };
@@ -212,16 +228,16 @@ const DriverRule kDriverRules[] = {
 };
 // clang-format on
 
-const DriverRule& ruleOf(const std::string& card, const std::string& kernel) {
+const DriverRule& ruleOf(const std::string& card, const Case& kernel) {
   for (const DriverRule& r : kDriverRules)
-    if (card.rfind(r.cardPrefix, 0) == 0 && (!r.kernel || kernel == r.kernel)) return r;
+    if (card.rfind(r.cardPrefix, 0) == 0 && (!r.kernel || inherits(kernel, r.kernel))) return r;
   ADD_FAILURE() << "no rule for the card " << card;
   return kDriverRules[0];
 }
 
 // A real card from its inventory: a line per element, "key=value" fields with the
 // name last, and after an enumerated element a line "item=NAME" per item.
-void addReal(ModelCard& card, const std::string& name, const std::string& kernel) {
+void addReal(ModelCard& card, const std::string& name, const Case& kernel) {
   const std::string path = pick(std::string(E2E_DIR) + "/cards/" + name, "txt", kernel);
   std::ifstream in(path);
   ASSERT_TRUE(in) << "no inventory " << path;
@@ -270,12 +286,12 @@ class ModelAsKernel : public testing::TestWithParam<Case> {};
 TEST_P(ModelAsKernel, AnswersAsTheBoardsDid) {
   const Case& c = GetParam();
   Model model;
-  addLoopback(model.card(0), e2e::kLoopbackSubstreams[0], c.kernel);
-  addLoopback(model.card(1), e2e::kLoopbackSubstreams[1], c.kernel);
-  addTestControls(model.card(1), c.kernel);
+  addLoopback(model.card(0), e2e::kLoopbackSubstreams[0], c);
+  addLoopback(model.card(1), e2e::kLoopbackSubstreams[1], c);
+  addTestControls(model.card(1), c);
   addDummy(model.card(2));
   model.card(3);
-  for (const auto& [number, name] : table().realCards) addReal(model.card(number), name, c.kernel);
+  for (const auto& [number, name] : table().realCards) addReal(model.card(number), name, c);
   if (c.fullStdout) model.stdoutError = ENOSPC;
   if (c.locked) {  // the other process's descriptor stays open through the run
     const auto& [card, name] = *c.locked;

@@ -9,10 +9,11 @@
 #
 # A case's golden files are NAME.out, NAME.err and NAME.status, or NAME.ABI.EXT
 # where the board's ABI (ilp32, lp64) changes the answer; NAME.KERNEL.EXT or
-# NAME.KERNEL.ABI.EXT hold a generation's answer where it differs from 6.1's. A
-# card's is NAME.txt, or NAME.KERNEL.txt. E2E_BLESS=1 writes what the board
-# answered into the golden files instead of comparing: into the 6.1 files on 6.1,
-# and on another generation into its own variant where the answer differs.
+# NAME.KERNEL.ABI.EXT hold a generation's answer where it differs from the one
+# before it, toward 6.1 (7.2 takes 6.12's variant, where 7.2 has none). A card's is
+# NAME.txt, or NAME.KERNEL.txt. E2E_BLESS=1 writes what the board answered into the
+# golden files instead of comparing: into the 6.1 files on 6.1, and on another
+# generation into its own variant where the answer differs.
 set -eu
 cd "$(dirname "$0")/.."
 . e2e/boards.sh
@@ -38,7 +39,7 @@ session=$DIR/session
 names=()
 while read -r name boards words; do
   case $name in '' | '#'*) continue ;; esac
-  case ",$boards," in ,all, | *",$BOARD,"*) ;; *) continue ;; esac
+  case ",$boards," in ,all, | *",$CASES_OF,"*) ;; *) continue ;; esac
   names+=("$name")
   case $words in
     '>/dev/full'*) printf 'tfull %s %s\n' "$name" "${words#>/dev/full}" ;;
@@ -79,6 +80,16 @@ for hex in "$DIR"/got/*.hex "$DIR"/got/fault/*.hex; do
   rm "$hex"
 done
 
+# The generations whose variants answer for this one, nearest first: itself, then
+# each one between it and 6.1, whose answers the plain files hold.
+gens=($KERNELS_ALL)
+for i in "${!gens[@]}"; do
+  [ "${gens[i]}" = "$KERNEL_BASE" ] && b=$i
+  [ "${gens[i]}" = "$KERNEL" ] && n=$i
+done
+middles=()
+for ((i = n; i != b; i += n > b ? -1 : 1)); do middles+=("${gens[i]}.$ABI" "${gens[i]}"); done
+
 # The file that holds the answer for this board and generation, of the variants
 # PREFIX.MIDDLE.SUFFIX with MIDDLE in the order given.
 pick() {
@@ -94,17 +105,16 @@ pass=0 fail=0
 # Compares what the board answered with its golden file, or blesses it; BAD
 # collects the failed extensions.
 check() {
-  local got=$1 prefix=$2 suffix=$3 ext=$4 base want
+  local got=$1 prefix=$2 suffix=$3 ext=$4 want
   shift 4
-  base=$(pick "$prefix" "$suffix" "$@")
-  want=$base
-  [ "$KERNEL" = "$KERNEL_BASE" ] || want=$(pick "$prefix" "$suffix" "$KERNEL.$ABI" "$KERNEL" "$@")
+  want=$(pick "$prefix" "$suffix" "${middles[@]}" "$@")
   if [ "${E2E_BLESS:-}" = 1 ] && [ -f "$got" ]; then
-    if [ "$want" != "$base" ] || [ "$KERNEL" = "$KERNEL_BASE" ]; then
+    if [ "$KERNEL" = "$KERNEL_BASE" ] || [ "$want" = "$prefix.$KERNEL.$suffix" ] ||
+      [ "$want" = "$prefix.$KERNEL.$ABI.$suffix" ]; then
       cp "$got" "$want"
-    elif ! cmp -s "$got" "$base"; then
+    elif ! cmp -s "$got" "$want"; then
       # A new variant of this generation, of this ABI where the answer is.
-      case $base in *".$ABI.$suffix") cp "$got" "$prefix.$KERNEL.$ABI.$suffix" ;;
+      case $want in *".$ABI.$suffix") cp "$got" "$prefix.$KERNEL.$ABI.$suffix" ;;
         *) cp "$got" "$prefix.$KERNEL.$suffix" ;; esac
     fi
   elif [ ! -f "$got" ]; then

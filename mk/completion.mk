@@ -1,13 +1,13 @@
 # The bash completion typed for real at bash-static on the boards (e2e/completion.sh).
 #   make completion                 every board, in parallel as the cores allow
 #   make completion BOARD=x86_64    one board
-COMPLETION_BOARDS = armv7 arm64 x86_64 armv6
+COMPLETION_BOARDS = armv7 arm64 arm64-16k x86_64 riscv64 armv6
 COMPLETION_RUN = $(or $(BOARD),$(COMPLETION_BOARDS))
 TEST_STEPS += completion
 
 .PHONY: completion $(COMPLETION_BOARDS:%=completion-%)
 completion: all
-	@$(MAKE) --no-print-directory -j3 -Otarget $(COMPLETION_RUN:%=completion-%)
+	@$(MAKE) --no-print-directory -j4 -Otarget $(COMPLETION_RUN:%=completion-%)
 
 $(COMPLETION_BOARDS:%=completion-%): completion-%:
 	@e2e/completion.sh $*

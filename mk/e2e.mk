@@ -1,49 +1,39 @@
-# End-to-end suite on the emulated boards (e2e/), each on every kernel generation.
+# End-to-end suite on the emulated boards (e2e/), each on its kernel generations.
 #   make e2e                            every board and generation, in parallel as the cores allow
-#   make e2e BOARD=armv7                one board: armv7, arm64, x86_64 or armv6 (armv7 and
-#                                       arm64 with the ARMv5TE executable too)
-#   make e2e BOARD=armv7 KERNEL=5.10    one generation of it: 5.10, 6.1 or 6.12 (armv6: 6.1, 6.12)
-#   make e2e KERNEL=6.12                one generation of every board that boots it
+#   make e2e BOARD=armv7                one board: armv7, arm64, arm64-16k, x86_64, riscv64 or
+#                                       armv6 (armv7 and the arm64 ones with the ARMv5TE
+#                                       executable too)
+#   make e2e BOARD=armv7 KERNEL=5.10    one generation of it: 5.10, 6.1, 6.12 or 7.2
+#   make e2e KERNEL=6.12                one generation, on every board that boots it
 #   make e2e KORVEL=path                another 32-bit ARM executable, on the armv7 and arm64 boards
 #   make e2e BOARD=x86_64 KORVEL=path   another executable of that board's ABI
 E2E_BOARDS = $(shell bash -c '. e2e/boards.sh && echo $$BOARDS_ALL')
-E2E_KERNELS = $(shell bash -c '. e2e/boards.sh && echo $$KERNELS_ALL')
-ifneq ($(BOARD),)
-E2E_ON = $(BOARD)
-else ifneq ($(KORVEL),)
-E2E_ON = armv7 arm64
-else
-E2E_ON = $(E2E_BOARDS)
-endif
-# The arm64 board runs its native aarch64 executable too, and both ARM boards the
-# ARMv5TE one, unless KORVEL names another.
-ifeq ($(KORVEL),)
-E2E_ON := $(patsubst armv7,armv7 armv7-armel,$(patsubst arm64,arm64 arm64-aarch64 arm64-armel,$(E2E_ON)))
-endif
-# The generations that a board boots (a run such as arm64-aarch64: its board's); a
-# generation named with a board is run even so, for e2e/run.sh to refuse.
-e2e_kernels = $(shell bash -c '. e2e/boards.sh && board $(firstword $(subst -, ,$(1))) && echo $$KERNELS')
-E2E_RUN = $(foreach b,$(E2E_ON),$(foreach k,$(if $(and $(BOARD),$(KERNEL)),$(KERNEL),$(filter \
-  $(or $(KERNEL),%),$(call e2e_kernels,$(b)))),e2e-$(b)-$(k)))
+E2E_ON = $(or $(BOARD),$(if $(KORVEL),armv7 arm64 arm64-16k,$(E2E_BOARDS)))
+# e2e-BOARD-KERNEL for each board of $(1) and each generation it boots; with $(2) set,
+# the other executables' runs too: e2e-BOARD-aarch64-KERNEL, the native one of a
+# 64-bit ARM board, and e2e-BOARD-armel-KERNEL, the ARMv5TE one, on every ARM board.
+e2e_runs = $(shell bash -c '. e2e/boards.sh && for b in $(1); do board $$b && for k in $$KERNELS; do \
+  echo e2e-$$b-$$k; [ -n "$(2)" ] || continue; case $$ARCH in \
+    (arm64) echo e2e-$$b-aarch64-$$k e2e-$$b-armel-$$k ;; (armhf) echo e2e-$$b-armel-$$k ;; esac; \
+  done; done')
+E2E_ALL = $(call e2e_runs,$(E2E_BOARDS),all)
+# The other executables' runs, unless KORVEL names another.
+E2E_RUN = $(call e2e_runs,$(E2E_ON),$(if $(KORVEL),,all))
+E2E_RUN := $(if $(KERNEL),$(filter %-$(KERNEL),$(E2E_RUN)),$(E2E_RUN))
 # One emulated CPU per run.
 E2E_JOBS = $(shell nproc)
 
 TEST_STEPS += e2e
 
-E2E_ALL = $(foreach b,$(E2E_BOARDS),$(foreach k,$(E2E_KERNELS),e2e-$(b)-$(k)))
-E2E_AARCH64 = $(foreach k,$(E2E_KERNELS),e2e-arm64-aarch64-$(k))
-E2E_ARMEL = $(foreach b,armv7 arm64,$(foreach k,$(E2E_KERNELS),e2e-$(b)-armel-$(k)))
-.PHONY: e2e $(E2E_ALL) $(E2E_AARCH64) $(E2E_ARMEL)
+.PHONY: e2e $(E2E_ALL)
 e2e: all
+	@$(if $(E2E_RUN),,echo "e2e: no board of '$(E2E_ON)' boots $(KERNEL)" >&2; exit 1)
 	@$(MAKE) --no-print-directory -j$(E2E_JOBS) -Otarget $(E2E_RUN)
 
-# e2e-BOARD-KERNEL: the board is all before the first dash, the kernel after the last.
+# The kernel is all after the last dash, the board all before it. The ARMv5TE
+# executable has its own run folder, beside the same board's run of the ARMv7 one.
 $(E2E_ALL):
-	@e2e/run.sh $(word 1,$(subst -, ,$(patsubst e2e-%,%,$@))) $(lastword $(subst -, ,$@)) $(KORVEL)
-
-$(E2E_AARCH64):
-	@e2e/run.sh arm64 $(lastword $(subst -, ,$@)) build/aarch64/korvel
-
-# Its own run folder, beside the same board's run of the ARMv7 executable.
-$(E2E_ARMEL):
-	@RUN_SUFFIX=-armel e2e/run.sh $(word 2,$(subst -, ,$@)) $(lastword $(subst -, ,$@)) build/armel/korvel
+	@t=$(@:e2e-%=%); b=$${t%-*}; k=$${t##*-}; case $$b in \
+	  *-aarch64) e2e/run.sh $${b%-aarch64} $$k build/aarch64/korvel ;; \
+	  *-armel) RUN_SUFFIX=-armel e2e/run.sh $${b%-armel} $$k build/armel/korvel ;; \
+	  *) e2e/run.sh $$b $$k $(KORVEL) ;; esac
