@@ -6,12 +6,14 @@
 # depend on), CARDS (the card numbers init waits for), REAL (NUMBER=NAME of each
 # real card, whose inventory is e2e/cards/NAME.txt), CXX_BOARD (compiler of the helper),
 # KORVEL_DEFAULT, CASES_OF (the board whose lines of e2e/cases and
-# e2e/completion-cases it runs: its own name unless it shares another's cards).
+# e2e/completion-cases it runs: its own name unless it shares another's cards); DTB
+# (the device tree of the kernel package to boot with), MEM and KARGS (kernel
+# arguments beyond the console's) where a board needs them.
 
 # The loopback driver makes card 0 as it comes and card 1 small, for our controls.
 ALOOP_ARGS="index=0,1 enable=1,1 pcm_substreams=8,1"
 
-BOARDS_ALL="armv7 arm64 arm64-16k x86_64 riscv64"
+BOARDS_ALL="armv7 arm64 arm64-16k x86_64 riscv64 armv6"
 
 # Kernel generations, each the Debian release that ships it; 6.1 is the one the
 # plain golden files hold.
@@ -31,7 +33,7 @@ suite_of() {
 # build/e2e/apt/ (made by apt_ready), for every board's architecture, and riscv64's for
 # the build, which takes trixie's musl for it (scripts/musl-riscv64); from any folder.
 APT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/e2e/apt
-APT_ARCHES="amd64 arm64 armhf riscv64"
+APT_ARCHES="amd64 arm64 armhf riscv64 armel"
 apt_of() {
   local dir arch
   dir=$APT_ROOT/$(suite_of "$1")
@@ -79,6 +81,7 @@ board() {
   CARDS="0 1"
   KERNELS=$KERNELS_ALL
   CASES_OF=$1
+  DTB="" MEM=256 KARGS=""
   audio=0
   case $1 in
     armv7)
@@ -133,6 +136,23 @@ board() {
       MODULES="$MODULES xhci-pci snd-usb-audio snd-hda-codec-generic snd-hda-intel"
       CARDS="$CARDS 4 5 6 8" REAL="4=usb-stereo 5=usb-multi 6=hda-hp 8=hda-two-codecs"
       CXX_BOARD=riscv64-linux-gnu-g++ KORVEL_DEFAULT=build/riscv64/korvel ;;
+    armv6)
+      # A Raspberry Pi Zero (ARM1176) with Debian's armel kernel; bullseye's index here
+      # has no armel, and Debian dropped armel after trixie. raspi takes only its own
+      # memory size. qemu does not map the power domain's registers, whose driver
+      # panics probing them; earlycon=pl011,0x20201000 shows such a death.
+      ARCH=armel META=linux-image-rpi ABI=ilp32 CONSOLE=ttyAMA0 KERNELS="6.1 6.12"
+      # The guest's clock counts its instructions while it runs (one a nanosecond): on
+      # the host's clock, on a busy host, about one boot in ten hung (booting, waiting
+      # for a USB card or powering off); none in 72 this way.
+      QEMU="qemu-system-arm -M raspi0 -icount shift=0" QEMU_PKG=qemu-system-arm
+      DTB=bcm2835-rpi-zero.dtb MEM=512 KARGS="initcall_blacklist=bcm2835_power_driver_init"
+      # The USB audio devices on the SoC's dwc2 controller, built into the kernel.
+      QEMU="$QEMU $(sound usb-audio bus=usb-bus.0) $(sound usb-audio bus=usb-bus.0,multi=on)"
+      MODULES="$MODULES snd-usb-audio"
+      CARDS="$CARDS 4 5" REAL="4=usb-stereo 5=usb-multi"
+      # ARMv7 code dies on the ARM1176 at its first instruction.
+      CXX_BOARD=arm-linux-gnueabi-g++ KORVEL_DEFAULT=build/armel/korvel ;;
     *)
       echo "e2e: unknown board '$1' ($BOARDS_ALL)" >&2
       return 1 ;;
@@ -141,8 +161,8 @@ board() {
     *" $KERNEL_BASE "*) KERNEL_DEFAULT=$KERNEL_BASE ;;
     *) KERNEL_DEFAULT=${KERNELS%% *} ;;
   esac
-  QEMU="$QEMU -m 256 -nographic -no-reboot"
-  APPEND="console=$CONSOLE quiet loglevel=0 panic=-1 rdinit=/init"
+  QEMU="$QEMU -m $MEM -nographic -no-reboot"
+  APPEND="console=$CONSOLE quiet loglevel=0 panic=-1 rdinit=/init${KARGS:+ $KARGS}"
 }
 
 # A 64-bit korvel on the arm64 board (the aarch64 executable) takes the 64-bit golden

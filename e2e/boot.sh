@@ -18,6 +18,7 @@ board "$BOARD"
 korvel_abi "$KORVEL"
 KERNEL=${E2E_KERNEL:-$KERNEL_DEFAULT}
 KIT=build/e2e/kit/$BOARD/$KERNEL
+[ -z "$DTB" ] || QEMU="$QEMU -dtb $KIT/dtb"
 BOUND=${E2E_TIMEOUT:-600}
 
 say() { echo "e2e[$BOARD${RUN_SUFFIX:-} $KERNEL]: $*"; }

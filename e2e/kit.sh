@@ -99,6 +99,7 @@ for deb in "$tmp"/debs/*.deb; do
   want=()
   case ${deb##*/} in linux-image-* | linux-binary-*) want+=('*/vmlinu[xz]*') ;; esac
   case ${deb##*/} in linux-image-* | linux-modules-*) want+=('*/modules/*/kernel/*') ;; esac
+  case ${deb##*/} in linux-image-*) want+=(${DTB:+"*/$DTB"}) ;; esac
   dpkg-deb --fsys-tarfile "$deb" | tar -x -C "$tmp/x" --wildcards "${want[@]}"
 done
 find "$tmp/x" -name '*.ko' -o -name '*.ko.xz' >"$tmp/all"
@@ -154,6 +155,7 @@ if [ "$ARCH" = amd64 ]; then
 else
   cp "$vmlinuz" "$tmp/kit/kernel"
 fi
+[ -z "$DTB" ] || cp "$(find "$tmp/x" -name "$DTB" | head -n1)" "$tmp/kit/dtb"
 dpkg-deb -x "$bb" "$tmp/bb"
 cp "$(find "$tmp/bb" -path "*/bin/busybox" -type f | head -n1)" "$tmp/kit/busybox"
 printf '%s\n' "${kernel/ /:$ARCH } $busybox modules: $MODULES" "$offered" >"$tmp/kit/stamp"

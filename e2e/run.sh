@@ -20,6 +20,7 @@ cd "$(dirname "$0")/.."
 BOARD=$1 KERNEL=$2
 board "$BOARD"
 suite_of "$KERNEL" >/dev/null
+case " $KERNELS " in *" $KERNEL "*) ;; *) echo "e2e: the $BOARD board boots $KERNELS" >&2; exit 1 ;; esac
 KORVEL=${3:-$KORVEL_DEFAULT}
 korvel_abi "$KORVEL"
 DIR=build/e2e/run/$BOARD${RUN_SUFFIX:-}/$KERNEL
