@@ -48,10 +48,11 @@ while read -r name boards words; do
   esac >>"$session"
 done <e2e/cases
 # The fault table: name, boards, the change, korvel's words; golden files in
-# e2e/golden/fault. It runs once per board, generation and ABI: the ARMv5TE run makes
-# the requests of the ARMv7 run on the same board.
+# e2e/golden/fault. It runs once per board and generation, with the board's native
+# executable: the ARMv5TE run makes the requests of the ARMv7 run on the same board,
+# and a 64-bit ARM board's 32-bit run those of the armv7 board.
 mkdir -p "$DIR/got/fault"
-[ "${RUN_SUFFIX:-}" = -armel ] || while read -r name boards change words; do
+[ "${RUN_SUFFIX:-}" = -armel ] || [ "$ARCH:$ABI" = arm64:ilp32 ] || while read -r name boards change words; do
   case $name in '' | '#'*) continue ;; esac
   case ",$boards," in ,all, | *",$BOARD,"*) ;; *) continue ;; esac
   names+=("fault/$name")

@@ -1,8 +1,7 @@
 # End-to-end suite on the emulated boards (e2e/), each on its kernel generations.
 #   make e2e                            every board and generation, in parallel as the cores allow
 #   make e2e BOARD=armv7                one board: armv7, arm64, arm64-16k, x86_64, riscv64 or
-#                                       armv6 (armv7 and the arm64 ones with the ARMv5TE
-#                                       executable too)
+#                                       armv6 (armv7 and arm64 with the ARMv5TE executable too)
 #   make e2e BOARD=armv7 KERNEL=5.10    one generation of it: 5.10, 6.1, 6.12 or 7.2
 #   make e2e KERNEL=6.12                one generation, on every board that boots it
 #   make e2e KORVEL=path                another 32-bit ARM executable, on the armv7 and arm64 boards
@@ -11,10 +10,11 @@ E2E_BOARDS = $(shell bash -c '. e2e/boards.sh && echo $$BOARDS_ALL')
 E2E_ON = $(or $(BOARD),$(if $(KORVEL),armv7 arm64 arm64-16k,$(E2E_BOARDS)))
 # e2e-BOARD-KERNEL for each board of $(1) and each generation it boots; with $(2) set,
 # the other executables' runs too: e2e-BOARD-aarch64-KERNEL, the native one of a
-# 64-bit ARM board, and e2e-BOARD-armel-KERNEL, the ARMv5TE one, on every ARM board.
+# 64-bit ARM board, and e2e-BOARD-armel-KERNEL, the ARMv5TE one, on armv7 and arm64.
 e2e_runs = $(shell bash -c '. e2e/boards.sh && for b in $(1); do board $$b && for k in $$KERNELS; do \
-  echo e2e-$$b-$$k; [ -n "$(2)" ] || continue; case $$ARCH in \
-    (arm64) echo e2e-$$b-aarch64-$$k e2e-$$b-armel-$$k ;; (armhf) echo e2e-$$b-armel-$$k ;; esac; \
+  echo e2e-$$b-$$k; [ -n "$(2)" ] || continue; case $$b in \
+    (arm64) echo e2e-$$b-aarch64-$$k e2e-$$b-armel-$$k ;; (arm64-16k) echo e2e-$$b-aarch64-$$k ;; \
+    (armv7) echo e2e-$$b-armel-$$k ;; esac; \
   done; done')
 E2E_ALL = $(call e2e_runs,$(E2E_BOARDS),all)
 # The other executables' runs, unless KORVEL names another.
