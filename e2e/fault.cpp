@@ -271,19 +271,23 @@ std::string removeLast(Stop& s) {
 
 constexpr int kAdded = 4;
 
+// A user-defined mixer switch of the name FORMAT gives with N; false when refused.
+bool addSwitch(int fd, const char* format, int n) {
+  snd_ctl_elem_info info;
+  memset(&info, 0, sizeof info);
+  info.id.iface = SNDRV_CTL_ELEM_IFACE_MIXER;
+  snprintf(reinterpret_cast<char*>(info.id.name), sizeof info.id.name, format, n);
+  info.type = SNDRV_CTL_ELEM_TYPE_BOOLEAN;
+  info.access = SNDRV_CTL_ELEM_ACCESS_READWRITE;
+  info.count = 1;
+  info.value.integer.max = 1;
+  return ioctl(fd, SNDRV_CTL_IOCTL_ELEM_ADD, &info) == 0;
+}
+
 std::string addControls(Stop& s) {
   int fd = openCard(s.card);
-  for (int i = 0; i < kAdded; ++i) {
-    snd_ctl_elem_info info;
-    memset(&info, 0, sizeof info);
-    info.id.iface = SNDRV_CTL_ELEM_IFACE_MIXER;
-    snprintf(reinterpret_cast<char*>(info.id.name), sizeof info.id.name, "Fault Added %d", i);
-    info.type = SNDRV_CTL_ELEM_TYPE_BOOLEAN;
-    info.access = SNDRV_CTL_ELEM_ACCESS_READWRITE;
-    info.count = 1;
-    info.value.integer.max = 1;
-    if (ioctl(fd, SNDRV_CTL_IOCTL_ELEM_ADD, &info) < 0) die("add: %s", strerror(errno));
-  }
+  for (int i = 0; i < kAdded; ++i)
+    if (!addSwitch(fd, "Fault Added %d", i)) die("add: %s", strerror(errno));
   // The adder's descriptor owns its controls while open; no one else could write them.
   close(fd);
   return printed("%d controls added", kAdded);
@@ -546,17 +550,7 @@ int fill(int card, int max) {
   if (fd < 0) die("open %s: %s", controlPath(card).c_str(), strerror(errno));
   long n = countOf(fd);
   int added = 0;
-  for (; n < max; ++n, ++added) {
-    snd_ctl_elem_info info;
-    memset(&info, 0, sizeof info);
-    info.id.iface = SNDRV_CTL_ELEM_IFACE_MIXER;
-    snprintf(reinterpret_cast<char*>(info.id.name), sizeof info.id.name, "Fill %05d", added);
-    info.type = SNDRV_CTL_ELEM_TYPE_BOOLEAN;
-    info.access = SNDRV_CTL_ELEM_ACCESS_READWRITE;
-    info.count = 1;
-    info.value.integer.max = 1;
-    if (ioctl(fd, SNDRV_CTL_IOCTL_ELEM_ADD, &info) < 0) break;
-  }
+  while (n + added < max && addSwitch(fd, "Fill %05d", added)) ++added;
   close(fd);
   printf("added %d controls to card %d\n", added, card);
   return 0;
