@@ -33,8 +33,11 @@ e2e/kit.sh "$BOARD" "$KERNEL"
 helpers=build/e2e/ctl/$CXX_BOARD
 for helper in ctl fault; do
   bin=$helpers/$helper
-  if [ ! -x "$bin" ] || [ e2e/$helper.cpp -nt "$bin" ] || [ e2e/card.hpp -nt "$bin" ] ||
-    [ e2e/boot.sh -nt "$bin" ]; then
+  stale=$([ -x "$bin" ] || echo new)
+  for src in e2e/$helper.cpp e2e/card.hpp e2e/state.hpp e2e/boot.sh; do
+    if [ "$src" -nt "$bin" ]; then stale=$src; fi
+  done
+  if [ -n "$stale" ]; then
     mkdir -p "$(dirname "$bin")"
     "$CXX_BOARD" -std=c++20 -Wall -Wextra -Werror -Wno-psabi -Os -static \
       -Wl,-z,max-page-size=0x10000 -o "$bin.$$" e2e/$helper.cpp

@@ -6,7 +6,6 @@
 //   ctl restore FILE   write the stored values back
 //   ctl info CARD      show each element's identity, type, access, range, value and
 //                      items: the card as the model test sets it up
-//   ctl count CARD     show how many elements the card has
 //   ctl lock CARD NAME claim the mixer element NAME of CARD (ELEM_LOCK), say "locked"
 //                      on standard output, and hold it until killed
 //
@@ -25,11 +24,13 @@
 #include <vector>
 
 #include "card.hpp"
+#include "state.hpp"
 
 namespace {
 
 using e2e::Control;
 using e2e::kControls;
+using e2e::Saved;
 
 [[noreturn]] void die(const char* what, const char* name) {
   fprintf(stderr, "ctl: %s %s: %s\n", what, name, strerror(errno));
@@ -197,11 +198,6 @@ void show(int card) {
   close(fd);
 }
 
-struct Saved {
-  int card;
-  snd_ctl_elem_value value;
-};
-
 void save(const char* file) {
   std::vector<Saved> all;
   for (int card = 0; card < 32; ++card) {
@@ -227,21 +223,8 @@ void save(const char* file) {
 }
 
 void restore(const char* file) {
-  FILE* f = fopen(file, "rb");
-  if (!f) die("open", file);
-  Saved s;
-  int card = -1, fd = -1;
-  while (fread(&s, sizeof s, 1, f) == 1) {
-    if (s.card != card) {
-      if (fd >= 0) close(fd);
-      card = s.card;
-      fd = openCard(card, false);
-    }
-    if (ioctl(fd, SNDRV_CTL_IOCTL_ELEM_WRITE, &s.value) < 0)
-      die("restore", reinterpret_cast<const char*>(s.value.id.name));
-  }
-  if (fd >= 0) close(fd);
-  fclose(f);
+  const char* what;
+  if (!e2e::restoreState(file, e2e::kEveryCard, &what)) die("restore", what);
 }
 
 // The kernel refuses writes to the element through every other descriptor while this
@@ -267,16 +250,11 @@ int main(int argc, char** argv) {
     restore(argv[2]);
   } else if (argc == 3 && strcmp(argv[1], "info") == 0) {
     show(atoi(argv[2]));
-  } else if (argc == 3 && strcmp(argv[1], "count") == 0) {
-    int fd = openCard(atoi(argv[2]), false);
-    printf("%zu\n", listIds(fd).size());
-    close(fd);
   } else if (argc == 4 && strcmp(argv[1], "lock") == 0) {
     lock(atoi(argv[2]), argv[3]);
   } else {
     fprintf(stderr,
-            "usage: ctl add CARD | save FILE | restore FILE | info CARD | count CARD |"
-            " lock CARD NAME\n");
+            "usage: ctl add CARD | save FILE | restore FILE | info CARD | lock CARD NAME\n");
     return 2;
   }
   return 0;

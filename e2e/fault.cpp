@@ -2,13 +2,14 @@
 // of its K-th request on a sound card's control device, changes the card there, waits
 // until the change has taken effect, and lets the request go on.
 //
-//   fault count BASE PROGRAM ARGS...     the run undisturbed, its standard output kept
-//                                        in BASE; prints how many control requests it made
-//   fault CHANGE K BASE PROGRAM ARGS...  the run with CHANGE at the K-th request; prints
-//                                        a line of the request, the change and the end of
-//                                        the run, then the run's standard output; on
-//                                        standard error a line of K, the run's standard
-//                                        error and every rule the run broke
+//   fault CHANGE STATE PROGRAM ARGS...   the run undisturbed, then once with CHANGE at
+//                                        each K of its control requests, every run from
+//                                        the card values saved in STATE (ctl save). For
+//                                        each K it prints a line of the request, the
+//                                        change and the end of the run, then the run's
+//                                        standard output; on standard error a line of
+//                                        K, the run's standard error and every rule the
+//                                        run broke
 //   fault fill CARD MAX                  adds user-defined controls to CARD until MAX are
 //                                        there or the kernel refuses one
 //   fault shared ROUNDS PROGRAM          8 runs of PROGRAM at once on card 1, ROUNDS
@@ -32,6 +33,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstddef>
@@ -40,6 +42,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "state.hpp"
 
 namespace {
 
@@ -127,6 +131,15 @@ std::vector<snd_ctl_elem_id> idsOf(int fd) {
   if (ioctl(fd, SNDRV_CTL_IOCTL_ELEM_LIST, &list) < 0) die("list ids: %s", strerror(errno));
   ids.resize(list.used);
   return ids;
+}
+
+void waitForCard(int card) {
+  waitFor("the card to come back", [card] {
+    int fd = openCard(card);
+    bool up = fd >= 0 && countOf(fd) >= 0;
+    if (fd >= 0) close(fd);
+    return up;
+  });
 }
 
 // ---- The stop: the request that the program is about to make.
@@ -236,13 +249,7 @@ void reconnect(Stop& s) {
   } else if (!writeFile(s.driver + "/bind", baseName(s.device))) {
     die("bind %s: %s", s.device.c_str(), strerror(errno));
   }
-  int n = s.card;
-  waitFor("the card to come back", [n] {
-    int fd = openCard(n);
-    bool up = fd >= 0 && countOf(fd) >= 0;
-    if (fd >= 0) close(fd);
-    return up;
-  });
+  waitForCard(s.card);
 }
 
 std::string removeId(int fd, const snd_ctl_elem_id& id) {
@@ -369,6 +376,7 @@ void onAlarm(int) {
 }
 
 struct Run {
+  int card = -1;               // whose control device the program opened
   int requests = 0;            // control requests made
   int status = -1;             // wait status
   std::string stopped;         // the K-th request, "" when it never came
@@ -376,13 +384,14 @@ struct Run {
   bool writeAccepted = false;  // a WRITE before the K-th request succeeded
 };
 
-bool isControl(pid_t pid, unsigned long fd) {
+// The card whose control device the program's FD is, or -1.
+int cardOf(pid_t pid, unsigned long long fd) {
   char link[64], target[64];
-  snprintf(link, sizeof link, "/proc/%d/fd/%lu", pid, fd);
+  snprintf(link, sizeof link, "/proc/%d/fd/%llu", pid, fd);
   ssize_t n = readlink(link, target, sizeof target - 1);
-  if (n < 0) return false;
+  if (n < 0) return -1;
   target[n] = '\0';
-  return strncmp(target, "/dev/snd/controlC", 17) == 0;
+  return strncmp(target, "/dev/snd/controlC", 17) == 0 ? atoi(target + 17) : -1;
 }
 
 // Only the program's ioctl calls stop it, as seccomp's trace events: fewer stops than
@@ -400,26 +409,95 @@ void traceIoctlsOnly() {
     _exit(125);
 }
 
-Run trace(const Change* change, int k, const char* out, const char* err, char** argv) {
-  Run run;
+const char kOut[] = "/tmp/fault.out";
+const char kErr[] = "/tmp/fault.err";
+
+// Every run is forked by one launcher that holds the filter: a filter installed anew
+// for each run costs the emulated board more than the run itself.
+struct Launcher {
+  pid_t pid;
+  int go;  // a byte written here forks a run
+};
+
+// The launcher is traced with its forks, so that each run starts traced.
+Launcher startLauncher(char** argv) {
+  int go[2];
+  if (pipe(go) < 0) die("pipe: %s", strerror(errno));
   pid_t pid = fork();
   if (pid < 0) die("fork: %s", strerror(errno));
   if (pid == 0) {
-    int o = open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int e = open(err, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(126);
-    close(o);
-    close(e);
+    close(go[1]);
+    // The end of a run is not signalled to it, so that it never stops for one.
+    sigset_t chld, before;
+    sigemptyset(&chld);
+    sigaddset(&chld, SIGCHLD);
+    sigprocmask(SIG_BLOCK, &chld, &before);
     ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    raise(SIGSTOP);
     traceIoctlsOnly();
-    execvp(argv[0], argv);
-    _exit(127);
+    for (char c; read(go[0], &c, 1) == 1;) {
+      pid_t run = fork();
+      if (run == 0) {
+        close(go[0]);
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        int o = open(kOut, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int e = open(kErr, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(126);
+        close(o);
+        close(e);
+        execvp(argv[0], argv);
+        _exit(127);
+      }
+      waitpid(run, nullptr, 0);
+    }
+    _exit(0);
   }
+  close(go[0]);
+  int status;
+  if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) die("the launcher did not start");
+  ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACEFORK | PTRACE_O_EXITKILL);
+  ptrace(PTRACE_CONT, pid, nullptr, nullptr);
+  return {pid, go[1]};
+}
+
+void stopLauncher(const Launcher& launcher) {
+  close(launcher.go);
+  while (waitpid(launcher.pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// A new run, stopped before it has done anything.
+pid_t launch(const Launcher& launcher) {
+  if (write(launcher.go, "r", 1) != 1) die("launch: %s", strerror(errno));
+  int status;
+  for (;;) {
+    if (waitpid(launcher.pid, &status, 0) != launcher.pid) {
+      if (errno == EINTR) continue;
+      die("wait for the launcher: %s", strerror(errno));
+    }
+    if (!WIFSTOPPED(status)) die("the launcher ended");
+    if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_FORK << 8))) break;
+    int signal = WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
+    ptrace(PTRACE_CONT, launcher.pid, nullptr, reinterpret_cast<void*>(static_cast<long>(signal)));
+  }
+  unsigned long run;
+  ptrace(PTRACE_GETEVENTMSG, launcher.pid, nullptr, &run);
+  ptrace(PTRACE_CONT, launcher.pid, nullptr, nullptr);
+  pid_t pid = static_cast<pid_t>(run);
+  while (waitpid(pid, &status, __WALL) != pid)
+    if (errno != EINTR) die("wait for the run: %s", strerror(errno));
+  if (!WIFSTOPPED(status)) die("the run did not start");
+  return pid;
+}
+
+Run trace(const Launcher& launcher, const Change* change, int k) {
+  Run run;
+  timedOut = 0;
+  pid_t pid = launch(launcher);
   traced = pid;
   signal(SIGALRM, onAlarm);
   alarm(kRunSeconds);
   int status;
-  if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) die("%s did not start", argv[0]);
   ptrace(PTRACE_SETOPTIONS, pid, nullptr,
          PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACESECCOMP | PTRACE_O_EXITKILL);
   Stop stop{};
@@ -428,7 +506,7 @@ Run trace(const Change* change, int k, const char* out, const char* err, char** 
     ptrace(static_cast<__ptrace_request>(resume), pid, nullptr,
            reinterpret_cast<void*>(static_cast<long>(deliver)));
     resume = PTRACE_CONT, deliver = 0;
-    if (waitpid(pid, &status, 0) != pid) {
+    if (waitpid(pid, &status, __WALL) != pid) {
       if (errno == EINTR) continue;
       die("wait: %s", strerror(errno));
     }
@@ -453,16 +531,16 @@ Run trace(const Change* change, int k, const char* out, const char* err, char** 
     }
     // The program keeps the one control device open that it opened.
     int fd = static_cast<int>(info.seccomp.args[0]);
-    if (fd != controlFd && isControl(pid, info.seccomp.args[0])) controlFd = fd;
+    if (fd != controlFd) {
+      int card = cardOf(pid, info.seccomp.args[0]);
+      if (card >= 0) controlFd = fd, run.card = card;
+    }
     if (info.seccomp.nr != SYS_ioctl || fd != controlFd) continue;
     ++run.requests;
     const RequestName* r = requestOf(info.seccomp.args[1]);
     if (r && r->request == SNDRV_CTL_IOCTL_ELEM_WRITE) resume = PTRACE_SYSCALL;
     if (!change || run.requests != k) continue;
-    char target[64];
-    snprintf(target, sizeof target, "/proc/%d/fd/%llu", pid,
-             static_cast<unsigned long long>(info.seccomp.args[0]));
-    stop.card = atoi(realPath(target).c_str() + 17);
+    stop.card = run.card;
     stop.hasId = r && r->hasId;
     run.stopped =
         r ? r->name : printed("request 0x%x", static_cast<unsigned>(info.seccomp.args[1]));
@@ -497,17 +575,6 @@ std::string ending(const Run& run) {
   return printed("status %d", WEXITSTATUS(run.status));
 }
 
-const char kOut[] = "/tmp/fault.out";
-const char kErr[] = "/tmp/fault.err";
-
-int count(const char* base, char** argv) {
-  Run run = trace(nullptr, 0, base, kErr, argv);
-  if (timedOut || !WIFEXITED(run.status))
-    die("the undisturbed run ended with %s", ending(run).c_str());
-  printf("%d\n", run.requests);
-  return 0;
-}
-
 // The rules that hold whatever K is: the run ends by itself with 0 or 1, a failure
 // says why on its last line; after a disconnect, the run ends with the disconnect's
 // error and its standard output is a prefix of the undisturbed run's, unless the
@@ -530,10 +597,10 @@ std::vector<std::string> broken(const Change& change, const Run& run, const std:
   return b;
 }
 
-int faultAt(const Change& change, int k, const char* base, char** argv) {
-  Run run = trace(&change, k, kOut, kErr, argv);
+// Prints the frame of the K-th run; 1 when it broke a rule.
+int report(const Change& change, int k, const Run& run, const std::string& base) {
   std::string out = slurp(kOut), err = slurp(kErr);
-  std::vector<std::string> rules = broken(change, run, out, err, slurp(base));
+  std::vector<std::string> rules = broken(change, run, out, err, base);
   printf("== %d %s: %s; %s\n", k, run.stopped.empty() ? "(no such request)" : run.stopped.c_str(),
          run.done.empty() ? "no change" : run.done.c_str(), ending(run).c_str());
   fwrite(out.data(), 1, out.size(), stdout);
@@ -541,6 +608,64 @@ int faultAt(const Change& change, int k, const char* base, char** argv) {
   fwrite(err.data(), 1, err.size(), stderr);
   for (const std::string& r : rules) fprintf(stderr, "fault: broken rule: %s\n", r.c_str());
   return rules.empty() ? 0 : 1;
+}
+
+// ---- Between runs: the cards as the case found them.
+
+constexpr int kTestCard = 1;
+
+long testCardCount() {
+  int fd = openCard(kTestCard);
+  long n = fd < 0 ? -errno : countOf(fd);
+  if (fd >= 0) close(fd);
+  return n;
+}
+
+void restore(const char* state, int card) {
+  const char* what;
+  if (!e2e::restoreState(state, card, &what)) die("restore %s: %s", what, strerror(errno));
+}
+
+// The test card is made anew when its elements changed, since the kernel numbers an
+// added element past every earlier one; then the run's card gets its saved values back.
+void settle(const char* state, int card, long testCount) {
+  if (testCardCount() != testCount) {
+    const std::string loopback = "/sys/bus/platform/drivers/snd_aloop/";
+    if (!writeFile(loopback + "unbind", "snd_aloop.1") ||
+        !writeFile(loopback + "bind", "snd_aloop.1"))
+      die("make the test card anew: %s", strerror(errno));
+    waitForCard(kTestCard);
+    pid_t pid = fork();
+    if (pid < 0) die("fork: %s", strerror(errno));
+    if (pid == 0) {
+      execlp("ctl", "ctl", "add", "1", nullptr);
+      _exit(127);
+    }
+    int status;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      die("ctl add 1 failed");
+    if (card != kTestCard) restore(state, kTestCard);
+  }
+  if (card >= 0) restore(state, card);
+}
+
+// The case: the run undisturbed, then with the change at each of its requests in turn.
+int each(const Change& change, const char* state, char** argv) {
+  long testCount = testCardCount();
+  Launcher launcher = startLauncher(argv);
+  Run base = trace(launcher, nullptr, 0);
+  if (timedOut || !WIFEXITED(base.status))
+    die("the undisturbed run ended with %s", ending(base).c_str());
+  std::string baseOut = slurp(kOut);
+  settle(state, base.card, testCount);
+  int worst = 0;
+  for (int k = 1; k <= base.requests; ++k) {
+    Run run = trace(launcher, &change, k);
+    worst = std::max(worst, report(change, k, run, baseOut));
+    settle(state, run.card, testCount);
+  }
+  stopLauncher(launcher);
+  return worst;
 }
 
 // ---- The card filled for the starved cases.
@@ -705,14 +830,12 @@ int shared(int rounds, const char* program) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 4 && strcmp(argv[1], "count") == 0) return count(argv[2], argv + 3);
   if (argc == 4 && strcmp(argv[1], "fill") == 0) return fill(atoi(argv[2]), atoi(argv[3]));
   if (argc == 4 && strcmp(argv[1], "shared") == 0) return shared(atoi(argv[2]), argv[3]);
-  if (argc >= 5)
+  if (argc >= 4)
     for (const Change& c : kChanges)
-      if (strcmp(argv[1], c.name) == 0) return faultAt(c, atoi(argv[2]), argv[3], argv + 4);
+      if (strcmp(argv[1], c.name) == 0) return each(c, argv[2], argv + 3);
   fprintf(stderr,
-          "usage: fault count BASE PROGRAM ARGS... | CHANGE K BASE PROGRAM ARGS... |"
-          " fill CARD MAX | shared ROUNDS PROGRAM\n");
+          "usage: fault CHANGE STATE PROGRAM ARGS... | fill CARD MAX | shared ROUNDS PROGRAM\n");
   return 2;
 }
