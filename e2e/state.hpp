@@ -24,7 +24,7 @@ inline bool restoreState(const char* file, int card, const char** what) {
   FILE* f = fopen(file, "rb");
   *what = file;
   if (!f) return false;
-  Saved s;
+  static Saved s;  // static, as WHAT may point into them
   static char path[32];
   int opened = -1, fd = -1;
   bool ok = true;
