@@ -67,13 +67,22 @@ apt_ready() {
   echo "$APT_ARCHES" >"$dir/architectures"
 }
 
-# Sound devices of qemu, each with a silent back end of its own.
+# Adds a sound device of qemu to QEMU, with a silent back end of its own.
 audio=0
 sound() {
   local dev=$1
   shift
   audio=$((audio + 1))
-  echo "-audiodev none,id=a$audio -device $dev,audiodev=a$audio${1:+,$*}"
+  QEMU="$QEMU -audiodev none,id=a$audio -device $dev,audiodev=a$audio${1:+,$*}"
+}
+# Two HDA controllers: one codec on the first (card 6), two codecs on one link of the
+# other (card 8).
+two_hdas() {
+  QEMU="$QEMU -device intel-hda,id=hda0"
+  sound hda-duplex bus=hda0.0
+  QEMU="$QEMU -device ich9-intel-hda,id=hda1"
+  sound hda-micro bus=hda1.0,cad=0
+  sound hda-output bus=hda1.0,cad=1
 }
 
 board() {
@@ -88,8 +97,9 @@ board() {
       # highmem=off: the kernel without LPAE cannot reach the PCI window above 4 GB.
       ARCH=armhf META=linux-image-armmp ABI=ilp32 CONSOLE=ttyAMA0
       QEMU="qemu-system-arm -M virt,highmem=off -cpu cortex-a15" QEMU_PKG=qemu-system-arm
-      QEMU="$QEMU -device qemu-xhci,id=xhci $(sound usb-audio bus=xhci.0,port=1)"
-      QEMU="$QEMU $(sound usb-audio bus=xhci.0,port=2,multi=on)"
+      QEMU="$QEMU -device qemu-xhci,id=xhci"
+      sound usb-audio bus=xhci.0,port=1
+      sound usb-audio bus=xhci.0,port=2,multi=on
       MODULES="$MODULES xhci-pci snd-usb-audio"
       CARDS="$CARDS 4 5" REAL="4=usb-stereo 5=usb-multi"
       CXX_BOARD=arm-linux-gnueabihf-g++ KORVEL_DEFAULT=build/armv7/korvel ;;
@@ -103,11 +113,9 @@ board() {
         META=linux-image-arm64-16k KERNELS="6.12 7.2" CASES_OF=arm64
         QEMU="qemu-system-aarch64 -M virt -cpu cortex-a76"
       fi
-      QEMU="$QEMU -device qemu-xhci,id=xhci $(sound usb-audio bus=xhci.0,port=1)"
-      # Two HDA controllers: one codec on the first, two codecs on one link of the other.
-      QEMU="$QEMU -device intel-hda,id=hda0 $(sound hda-duplex bus=hda0.0)"
-      QEMU="$QEMU -device ich9-intel-hda,id=hda1 $(sound hda-micro bus=hda1.0,cad=0)"
-      QEMU="$QEMU $(sound hda-output bus=hda1.0,cad=1)"
+      QEMU="$QEMU -device qemu-xhci,id=xhci"
+      sound usb-audio bus=xhci.0,port=1
+      two_hdas
       MODULES="$MODULES xhci-pci snd-usb-audio snd-hda-codec-generic snd-hda-intel"
       CARDS="$CARDS 4 6 8" REAL="4=usb-stereo 6=hda-hp 8=hda-two-codecs"
       CXX_BOARD=arm-linux-gnueabihf-g++ KORVEL_DEFAULT=build/armv7/korvel ;;
@@ -115,9 +123,12 @@ board() {
       # PVH boot of the uncompressed kernel: more than twice as fast under TCG.
       ARCH=amd64 META=linux-image-amd64 ABI=lp64 CONSOLE=ttyS0
       QEMU="qemu-system-x86_64 -M pc -accel tcg" QEMU_PKG=qemu-system-x86
-      QEMU="$QEMU -device qemu-xhci,id=xhci $(sound usb-audio bus=xhci.0,port=1)"
-      QEMU="$QEMU -device intel-hda,id=hda0 $(sound hda-duplex bus=hda0.0)"
-      QEMU="$QEMU $(sound AC97) $(sound ES1370)"
+      QEMU="$QEMU -device qemu-xhci,id=xhci"
+      sound usb-audio bus=xhci.0,port=1
+      QEMU="$QEMU -device intel-hda,id=hda0"
+      sound hda-duplex bus=hda0.0
+      sound AC97
+      sound ES1370
       CXX_BOARD=g++ KORVEL_DEFAULT=build/x86_64/korvel
       # The dummy driver's card, and a virtual MIDI card that has no controls.
       MODULES="$MODULES snd-dummy snd-seq-virmidi snd-virmidi"
@@ -128,11 +139,10 @@ board() {
       # Debian builds riscv64 from trixie on; qemu's OpenSBI starts the kernel.
       ARCH=riscv64 META=linux-image-riscv64 ABI=lp64 CONSOLE=ttyS0 KERNELS="6.12 7.2"
       QEMU="qemu-system-riscv64 -M virt" QEMU_PKG=qemu-system-misc
-      QEMU="$QEMU -device qemu-xhci,id=xhci $(sound usb-audio bus=xhci.0,port=1)"
-      QEMU="$QEMU $(sound usb-audio bus=xhci.0,port=2,multi=on)"
-      QEMU="$QEMU -device intel-hda,id=hda0 $(sound hda-duplex bus=hda0.0)"
-      QEMU="$QEMU -device ich9-intel-hda,id=hda1 $(sound hda-micro bus=hda1.0,cad=0)"
-      QEMU="$QEMU $(sound hda-output bus=hda1.0,cad=1)"
+      QEMU="$QEMU -device qemu-xhci,id=xhci"
+      sound usb-audio bus=xhci.0,port=1
+      sound usb-audio bus=xhci.0,port=2,multi=on
+      two_hdas
       MODULES="$MODULES xhci-pci snd-usb-audio snd-hda-codec-generic snd-hda-intel"
       CARDS="$CARDS 4 5 6 8" REAL="4=usb-stereo 5=usb-multi 6=hda-hp 8=hda-two-codecs"
       CXX_BOARD=riscv64-linux-gnu-g++ KORVEL_DEFAULT=build/riscv64/korvel ;;
@@ -148,7 +158,8 @@ board() {
       QEMU="qemu-system-arm -M raspi0 -icount shift=0" QEMU_PKG=qemu-system-arm
       DTB=bcm2835-rpi-zero.dtb MEM=512 KARGS="initcall_blacklist=bcm2835_power_driver_init"
       # The USB audio devices on the SoC's dwc2 controller, built into the kernel.
-      QEMU="$QEMU $(sound usb-audio bus=usb-bus.0) $(sound usb-audio bus=usb-bus.0,multi=on)"
+      sound usb-audio bus=usb-bus.0
+      sound usb-audio bus=usb-bus.0,multi=on
       MODULES="$MODULES snd-usb-audio"
       CARDS="$CARDS 4 5" REAL="4=usb-stereo 5=usb-multi"
       # ARMv7 code dies on the ARM1176 at its first instruction.
