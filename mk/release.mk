@@ -27,6 +27,7 @@ check-install: deps
 check-release: deps
 	./scripts/test-release
 
-# The shipped builds compile with the flags that the README names (scripts/check-flags).
+# The static builds compile with exactly the flags of their toolchain files, which it
+# prints (scripts/check-flags).
 check-flags: all
 	./scripts/check-flags build/armv7 build/armel build/aarch64 build/x86_64 build/riscv64
