@@ -1,6 +1,6 @@
-# Installing korvel, the release files and packages, and the checks of both and of
-# the manual page.
-.PHONY: install release check-manpage check-install check-release check-flags
+# Installing korvel, the release files and packages, and the checks of both, of the
+# manual page and of the news.
+.PHONY: install release check-manpage check-install check-release check-flags check-news
 
 # The page's checks format it with groff and mandoc and show it with man.
 PACKAGES += groff-base mandoc man-db python3
@@ -16,7 +16,7 @@ install: $(PRESET)
 release: deps
 	./scripts/release
 
-TEST_STEPS += check-manpage check-install check-release check-flags
+TEST_STEPS += check-manpage check-install check-release check-flags check-news
 
 check-manpage: deps
 	./scripts/check-manpage doc/korvel.1 tools/korvel/messages.hpp
@@ -26,6 +26,10 @@ check-install: deps
 
 check-release: deps
 	./scripts/test-release
+
+# NEWS.md says what the packages' changelog says.
+check-news:
+	./scripts/check-news NEWS.md packaging/changelog
 
 # The static builds compile with exactly the flags of their toolchain files, which it
 # prints (scripts/check-flags).
