@@ -265,6 +265,7 @@ long HostileSystem::write(int fd, const void* data, std::size_t size) {
   if (fd != 1 && fd != 2) violated("write to a descriptor other than standard output or error");
   if (size == 0) violated("empty write");
   if (goneAtErr && fd == 1) violated("standard output written after the card went away");
+  if (stdoutFailed && fd == 1) violated("standard output written after a write to it failed");
   std::size_t n = size;
   switch (input_.ConsumeIntegral<std::uint8_t>() % 8) {
     case 1:
@@ -274,11 +275,15 @@ long HostileSystem::write(int fd, const void* data, std::size_t size) {
       return -EINTR;
     // Standard error that fails has nowhere to report it; only standard output does.
     case 3:
-      if (fd == 1) return 0;
-      break;
-    case 4:
-      if (fd == 1) return -errorNumber();
-      break;
+      if (fd != 1) break;
+      stdoutFailed = 0;
+      return 0;
+    case 4: {
+      if (fd != 1) break;
+      int error = errorNumber();
+      if (error != EINTR) stdoutFailed = error;  // an interrupted write is made again
+      return -error;
+    }
     default:
       break;
   }

@@ -43,6 +43,8 @@ class HostileSystem final : public System {
   // and whether the device had already taken a write.
   std::optional<std::size_t> goneAtErr;
   bool goneAfterWrite = false;
+  // A write to standard output failed: its error number, 0 when it took nothing.
+  std::optional<int> stdoutFailed;
 
  private:
   std::uint32_t number();

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands.hpp"
 #include "hostile.hpp"
 #include "shapes.hpp"
+#include "text.hpp"
 
 namespace {
 
@@ -76,6 +78,18 @@ void judge(int status, const HostileSystem& system, const std::vector<std::strin
       (status != 1 || *err->ending < *system.goneAtErr ||
        !system.err.ends_with(": no such device\n")))
     violated("the card went away, and the run did not end with its message", system.err);
+  // A failed write to standard output ends the run with its message, whatever came
+  // before it: the error's text, or any for a write that took nothing.
+  if (system.stdoutFailed) {
+    std::string want = "Error: write stdout: ";
+    if (int n = *system.stdoutFailed) want += std::string(korvel::errnoText(n).view()) + "\n";
+    std::string_view ending;
+    if (err->ending) ending = std::string_view(system.err).substr(*err->ending);
+    if (status != 1 || !ending.starts_with(want) ||
+        (*system.stdoutFailed != 0 && ending.size() != want.size()))
+      violated("a write to standard output failed, and the run did not end with its message",
+               system.err);
+  }
   if (!err->ending) return;
   std::size_t errBytes = 0;
   bool ended = false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "commands.hpp"
 #include "model.hpp"
 #include "text.hpp"
@@ -238,6 +240,45 @@ TEST(Output, FullStandardOutputEndsTheRun) {
         << (args.empty() ? "" : args[0]);
     EXPECT_EQ(model.errWrites, 1);
     EXPECT_EQ(model.closes, 0);
+  }
+}
+
+// The first n lines of text.
+std::string firstLines(const std::string& text, int n) {
+  std::size_t end = 0;
+  for (int i = 0; i < n; ++i) end = text.find('\n', end) + 1;
+  return text.substr(0, end);
+}
+
+// A write to standard output that fails after others succeeded, as on a disk that
+// fills part-way or a pipe that would block: for each write of an undisturbed run, a
+// run in which that one fails keeps what came before and ends with its failure,
+// whichever row or line it was.
+TEST(Output, AFailedWriteAfterOthersEndsTheRun) {
+  auto fixture = [] {
+    Model model;
+    model.card(0).boolean("A", {1});
+    model.card(0).enumerated("B", {"x", "y"}, {1});
+    model.card(0).integer("C", {3});
+    return model;
+  };
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"-e", "B"}, {"A"}, {"A", "off"}}) {
+    Model undisturbed = fixture();
+    ASSERT_EQ(runKorvel(undisturbed, args).status, 0) << test::label(args);
+    // Each write is one line, so the lines written before a failed one are known.
+    ASSERT_EQ(std::count(undisturbed.out.begin(), undisturbed.out.end(), '\n'),
+              undisturbed.outWrites)
+        << test::label(args);
+    for (int k = 1; k <= undisturbed.outWrites; ++k) {
+      Model model = fixture();
+      model.stdoutError = ENOSPC;
+      model.stdoutErrorAt = k;
+      EXPECT_EQ(runKorvel(model, args), (Outcome{1, firstLines(undisturbed.out, k - 1),
+                                                 "Error: write stdout: no space left on device\n"}))
+          << "korvel " << test::label(args) << " write " << k << " failing";
+      EXPECT_EQ(model.closes, 0) << "korvel " << test::label(args) << " write " << k << " failing";
+    }
   }
 }
 

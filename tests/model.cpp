@@ -276,7 +276,10 @@ long Model::write(int fd, const void* data, std::size_t size) {
     --interruptWrites;
     return -EINTR;
   }
-  if (fd == 1 && stdoutError) return -stdoutError;
+  if (fd == 1) {
+    ++stdoutCalls_;
+    if (stdoutError && (stdoutErrorAt == 0 || stdoutCalls_ == stdoutErrorAt)) return -stdoutError;
+  }
   std::size_t n = writeLimit ? std::min(size, writeLimit) : size;
   (fd == 1 ? out : err).append(static_cast<const char*>(data), n);
   both.append(static_cast<const char*>(data), n);

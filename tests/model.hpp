@@ -84,7 +84,8 @@ class Model final : public System {
   std::string out, err;
   std::string both;  // both streams in the order written
   int outWrites = 0, errWrites = 0;
-  int stdoutError = 0;         // every write to standard output fails with it
+  int stdoutError = 0;         // every write to standard output fails with it, or
+  int stdoutErrorAt = 0;       // when nonzero only the write to it of this number (from 1)
   std::size_t writeLimit = 0;  // when nonzero, a write takes at most this many bytes
   int interruptWrites = 0;     // the next this many writes fail with EINTR
 
@@ -109,6 +110,7 @@ class Model final : public System {
   int lock(ModelCard& card, int fd, const elemID& id);
 
   std::map<int, int> openCards_;  // the card of each open descriptor
+  int stdoutCalls_ = 0;           // writes to standard output, whatever their result
   int nextFd_ = 10;
 };
 

@@ -3,12 +3,15 @@
 // its whole text.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "buffer.hpp"
 #include "model.hpp"
+#include "result.hpp"
 
 namespace korvel {
 namespace {
@@ -39,25 +42,69 @@ class Starved final : public System {
   void* (*saved_)(void*, std::size_t) = Buffer::reallocate;
 };
 
+// An error copied, as when one result's error becomes another's, keeps its text and
+// number when the heap is out.
+TEST(Starved, CopiedErrorsKeepTheirText) {
+  void* (*saved)(void*, std::size_t) = Buffer::reallocate;
+  Buffer::reallocate = outOfMemory;
+  Error error = Error::fromErrno(EIO);
+  Error copied = error;
+  Error assigned;
+  assigned = error;
+  Buffer::reallocate = saved;
+  const struct {
+    const char* what;
+    const Error& error;
+  } cases[] = {{"made", error}, {"copied", copied}, {"assigned", assigned}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.error.text.view(), std::string_view("input/output error")) << c.what;
+    EXPECT_FALSE(c.error.text.failed()) << c.what;
+    EXPECT_EQ(c.error.number, EIO) << c.what;
+  }
+}
+
 // The cases run one after another in one process, over rounds whose texts would fill
 // the spare store many times: an error's buffers must be given back, or the later runs
 // would lose their texts.
 TEST(Starved, OutputFailsAndErrorsKeepTheirText) {
   const std::string kWriteStdout = "Error: write stdout: cannot allocate memory\n";
+  using Card = test::ModelCard;
   struct Case {
+    const char* what;
     std::vector<std::string> args;
-    bool absurdCount;
+    void (*setUp)(Card&);
     Outcome want;
   } cases[] = {
-      {{}, false, {1, "", kWriteStdout}},
-      {{"Volume"}, false, {1, "", kWriteStdout}},
-      {{"Volume", "5"}, false, {1, "", kWriteStdout}},
-      {{"-e", "Source"}, false, {1, "", kWriteStdout}},
-      {{"9"}, false, {1, "", "Error: control 9 not found: no such file or directory\n"}},
-      {{"Volume", "x"},
-       false,
+      {"list", {}, [](Card&) {}, {1, "", kWriteStdout}},
+      {"read", {"Volume"}, [](Card&) {}, {1, "", kWriteStdout}},
+      {"write", {"Volume", "5"}, [](Card&) {}, {1, "", kWriteStdout}},
+      {"dump", {"-e", "Source"}, [](Card&) {}, {1, "", kWriteStdout}},
+      {"no such numid",
+       {"9"},
+       [](Card&) {},
+       {1, "", "Error: control 9 not found: no such file or directory\n"}},
+      {"invalid integer",
+       {"Volume", "x"},
+       [](Card&) {},
        {1, "", "Error setting control 'Volume' to 'x': invalid integer: x\n"}},
-      {{}, true, {1, "", "Error: ELEM_LIST ids: cannot allocate memory\n"}},
+      {"absurd count",
+       {},
+       [](Card& c) { c.countShown = 0xFFFFFFFFu; },
+       {1, "", "Error: ELEM_LIST ids: cannot allocate memory\n"}},
+      // A lower layer's error handed up as the error of another result is copied:
+      // the copy too takes its bytes from the spare store.
+      {"count fails",
+       {},
+       [](Card& c) { c.listCountError = EIO; },
+       {1, "", "Error: ELEM_LIST count: input/output error\n"}},
+      {"ids fail",
+       {},
+       [](Card& c) { c.listIdsError = ENOTTY; },
+       {1, "", "Error: ELEM_LIST ids: inappropriate ioctl for device\n"}},
+      {"gone at an item name",
+       {"Source", "Line"},
+       [](Card& c) { c.goneAt = 4; },  // at the name of item 0
+       {1, "", "Error setting control 'Source' to 'Line': ELEM_INFO 2 item 0: no such device\n"}},
   };
   for (int round = 0; round < 16; ++round) {
     for (const Case& c : cases) {
@@ -65,10 +112,10 @@ TEST(Starved, OutputFailsAndErrorsKeepTheirText) {
       auto& card = starved.model.card(0);
       card.integer("Volume", {80, 80});
       card.enumerated("Source", {"Mic", "Line"}, {1});
-      if (c.absurdCount) card.countShown = 0xFFFFFFFFu;
+      c.setUp(card);
       int status = test::runWith(starved, c.args);
       EXPECT_EQ((Outcome{status, starved.model.out, starved.model.err}), c.want)
-          << "round " << round << " " << test::label(c.args);
+          << "round " << round << " " << c.what;
     }
   }
 }

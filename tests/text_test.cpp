@@ -109,6 +109,11 @@ TEST(CaseFolding, SimpleFoldingOverUtf8) {
       {"on", "ON", true},
       {"True", "tRUE", true},
       {"on", "o", false},
+      // The edges of the letters and the bytes beside them, 0x20 apart as the pairs are.
+      {"A", "a", true},
+      {"Z", "z", true},
+      {"@", "`", false},
+      {"[", "{", false},
       {"", "", true},
       {"\xc3\x84rger", "\xc3\xa4RGER", true},  // Ä, ä
       {"\xce\xa3", "\xcf\x82", true},          // Σ and final ς fold to σ
