@@ -146,7 +146,7 @@ for name in "${names[@]}"; do
   bad=""
   rules=$DIR/got/$name.rules
   if [ -s "$rules" ]; then
-    bad=" broke a rule, $(wc -l <"$rules") times"
+    bad=" broken rules: $(wc -l <"$rules")"
     [ "${E2E_BLESS:-}" != 1 ] || bad="$bad; not blessed"
   else
     for ext in out err status; do
