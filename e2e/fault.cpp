@@ -825,8 +825,8 @@ int shared(int rounds, const char* program) {
     if (pid == 0) {
       std::string bad = runRole(role, rows, rounds, program);
       if (!bad.empty()) {
-        std::string who = printed("%s %s", role.args[0] ? role.args[0] : "listing",
-                                  role.args[0] && role.args[1] ? role.args[1] : "");
+        std::string who = role.args[0] ? role.args[0] : "listing";
+        if (role.args[0] && role.args[1]) who += printed(" %s", role.args[1]);
         printf("fault: %s: %s\n", who.c_str(), bad.c_str());
         recordBroken(who + ": " + bad);
       }
