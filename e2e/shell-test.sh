@@ -13,14 +13,15 @@ log=build/e2e/shell/$BOARD.test.log
 say() { echo "e2e-shell[$BOARD]: $*"; }
 
 mkdir -p build/e2e/shell
-coproc board { e2e/shell.sh "$BOARD" 2>&1; }
+# A group of its own, so that a failure stops qemu with it.
+coproc board { exec setsid e2e/shell.sh "$BOARD" 2>&1; }
 pid=$board_PID
 exec 3<&"${board[0]}" 4>&"${board[1]}"
 seen="" all=""
 fail() {
   printf '%s' "$all" >"$log"
   say "FAIL: $* ($log)"
-  kill "$pid" 2>/dev/null || true
+  kill -- -"$pid" 2>/dev/null || true
   exit 1
 }
 # Reads the console until it shows TEXT, at most 120 s.
