@@ -8,7 +8,7 @@
 # Each further PROGRAM is put into the board's /bin beside korvel.
 # E2E_KERNEL is the kernel generation (default: the board's, 6.1 on most);
 # E2E_TIMEOUT bounds the boot in seconds (default 600); E2E_SHELL=1 gives the board
-# this terminal instead.
+# this terminal instead, once its cards are up, within that bound.
 set -eu
 cd "$(dirname "$0")/.."
 . e2e/boards.sh
@@ -64,24 +64,50 @@ done <"$KIT/modules.order"
 echo "$CARDS" >"$root/etc/cards"
 (cd "$root" && find . | LC_ALL=C sort | cpio -o -H newc --quiet) >"$DIR/initrd.cpio"
 
-# An interactive board (e2e/shell.sh): the console is this terminal, unbounded.
-[ -n "${E2E_SHELL:-}" ] && exec $QEMU -kernel "$KIT/kernel" -initrd "$DIR/initrd.cpio" -append "$APPEND"
-
 log=$DIR/console.log
 say "booting ($(head -n1 "$KIT/stamp" | cut -d' ' -f1,2), bound ${BOUND} s)"
-start=$(date +%s.%N)
-rc=0
-timeout -k 5 "$BOUND" $QEMU -kernel "$KIT/kernel" -initrd "$DIR/initrd.cpio" \
-  -append "$APPEND" </dev/null >"$log" 2>&1 || rc=$?
-end=$(date +%s.%N)
-tr -d '\r' <"$log" >"$log.tmp" && mv "$log.tmp" "$log"
-
 # The console without the hex lines of the cases, for the reader of a failure.
 show_log() {
   echo "---- console of $BOARD ($log) ----" >&2
   grep -av '^@@[OE] ' "$log" | tail -n 200 >&2
   echo "---- end of console ----" >&2
 }
+
+# An interactive board (e2e/shell.sh): the console is this terminal from init's last
+# marker on; the firmware, the kernel and init's markers before it go to the log,
+# shown only when the board does not come up. qemu takes this terminal's input from
+# the start, so that its Ctrl-A x works at any time.
+if [ -n "${E2E_SHELL:-}" ]; then
+  rm -f "$DIR/console" "$log"
+  mkfifo "$DIR/console"
+  $QEMU -kernel "$KIT/kernel" -initrd "$DIR/initrd.cpio" -append "$APPEND" \
+    <&0 >"$DIR/console" 2>&1 &
+  qemu=$!
+  exec 4<"$DIR/console"
+  end=$((SECONDS + BOUND)) line="" got=0
+  while [ $SECONDS -lt $end ]; do
+    IFS= read -r -t $((end - SECONDS)) line <&4 || { got=$? && break; }
+    printf '%s\n' "$line" >>"$log"
+    # bash reads a pipe a byte at a time, so cat takes the console from the next one.
+    [[ $line != "@@E2E CARDS "* ]] || { cat <&4; wait $qemu; exit; }
+  done
+  printf '%s' "$line" >>"$log"
+  # read ends with 1 at the end of the console, and above 128 at the bound.
+  why="the board did not come up in ${BOUND} s"
+  if [ "$got" = 1 ]; then why="qemu ended before the board came up"; else kill $qemu; fi
+  wait $qemu || true
+  tr -d '\r' <"$log" >"$log.tmp" && mv "$log.tmp" "$log"
+  show_log
+  grep -aq '^@@E2E FAIL' "$log" && why=$(grep -a '^@@E2E FAIL' "$log" | head -n1 | cut -d' ' -f3-)
+  die "$why"
+fi
+
+start=$(date +%s.%N)
+rc=0
+timeout -k 5 "$BOUND" $QEMU -kernel "$KIT/kernel" -initrd "$DIR/initrd.cpio" \
+  -append "$APPEND" </dev/null >"$log" 2>&1 || rc=$?
+end=$(date +%s.%N)
+tr -d '\r' <"$log" >"$log.tmp" && mv "$log.tmp" "$log"
 [ "$rc" = 124 ] || [ "$rc" = 137 ] && { show_log; die "boot ran over ${BOUND} s"; }
 [ "$rc" = 0 ] || { show_log; die "qemu exited with status $rc"; }
 if grep -aq '^@@E2E FAIL' "$log"; then

@@ -16,7 +16,10 @@
 //                                        times each: listers, readers, writers of the
 //                                        same controls; the time goes to the console
 //
-// Exit status 0, or 1 when a run broke a rule; 2 when the helper itself failed.
+// Exit status 0, or 1 when a run broke a rule; 2 when the helper itself failed. Each
+// broken rule is also a line of /tmp/fault.rules, added to what is there, which the
+// board's init passes on apart from the output: a run that breaks a rule fails
+// whatever its golden file holds.
 // Built static for the board's ABI, that of the program it traces.
 #include <fcntl.h>
 #include <limits.h>
@@ -411,6 +414,19 @@ void traceIoctlsOnly() {
 
 const char kOut[] = "/tmp/fault.out";
 const char kErr[] = "/tmp/fault.err";
+const char kRules[] = "/tmp/fault.rules";
+
+// One line of kRules, whatever the run printed into the rule's text; a line is one
+// write, so that the shared case's runs do not mix.
+void recordBroken(const std::string& rule) {
+  std::string line = rule;
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  line += '\n';
+  int fd = open(kRules, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0 || write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+    die("record a broken rule: %s", strerror(errno));
+  close(fd);
+}
 
 // Every run is forked by one launcher that holds the filter: a filter installed anew
 // for each run costs the emulated board more than the run itself.
@@ -606,7 +622,11 @@ int report(const Change& change, int k, const Run& run, const std::string& base)
   fwrite(out.data(), 1, out.size(), stdout);
   fprintf(stderr, "== %d\n", k);
   fwrite(err.data(), 1, err.size(), stderr);
-  for (const std::string& r : rules) fprintf(stderr, "fault: broken rule: %s\n", r.c_str());
+  for (const std::string& r : rules) {
+    fprintf(stderr, "fault: broken rule: %s\n", r.c_str());
+    recordBroken(printed("run %d, %s: %s", k,
+                         run.stopped.empty() ? "no such request" : run.stopped.c_str(), r.c_str()));
+  }
   return rules.empty() ? 0 : 1;
 }
 
@@ -709,7 +729,6 @@ const Shown kShown[] = {
     {"Test Mode", "Line In Größe"}, {"Test Mode", "Off Off"}, {"Test Mode", "Line In Line In"},
 };
 // clang-format on
-constexpr int kTestCardRows = 35;
 
 bool allowed(const std::string& control, const std::string& values) {
   for (const Shown& s : kShown)
@@ -739,8 +758,9 @@ bool wellFormedRow(const std::string& row) {
   return typed && (!shared || allowed(name, f[4]));
 }
 
-// What one run's standard output breaks, or "".
-std::string judgeShared(const Role& role, const std::string& out) {
+// What one run's standard output breaks, or "": a listing shows the ROWS elements that the
+// test card had before the runs, which add and remove none.
+std::string judgeShared(const Role& role, long rows, const std::string& out) {
   if (role.control) {
     std::string head = std::string(role.control) + ": ";
     if (out.size() <= head.size() || out.compare(0, head.size(), head) != 0 || out.back() != '\n' ||
@@ -748,21 +768,21 @@ std::string judgeShared(const Role& role, const std::string& out) {
       return "value not written by anyone: " + out;
     return "";
   }
-  std::string first = printed("Number of controls: %d\n", kTestCardRows);
+  std::string first = printed("Number of controls: %ld\n", rows);
   if (out.compare(0, first.size(), first) != 0) return "listing header: " + out.substr(0, 40);
-  int rows = 0;
-  for (size_t at = first.size(); at < out.size(); ++rows) {
+  long seen = 0;
+  for (size_t at = first.size(); at < out.size(); ++seen) {
     size_t end = out.find('\n', at);
     if (end == std::string::npos) return "unfinished row";
     std::string row = out.substr(at, end - at);
     if (!wellFormedRow(row)) return "ill-formed row: " + row;
     at = end + 1;
   }
-  return rows == kTestCardRows ? "" : printed("%d rows", rows);
+  return seen == rows ? "" : printed("%ld rows", seen);
 }
 
 // One process of the shared case: ROUNDS runs of its role; the first failure, or "".
-std::string runRole(const Role& role, int rounds, const char* program) {
+std::string runRole(const Role& role, long rows, int rounds, const char* program) {
   std::vector<const char*> argv = {program, "-D", "1"};
   for (const char* const* a = role.args; *a; ++a) argv.push_back(*a);
   argv.push_back(nullptr);
@@ -787,7 +807,7 @@ std::string runRole(const Role& role, int rounds, const char* program) {
     waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
       return printed("run ended with 0x%x", status);
-    std::string bad = judgeShared(role, out);
+    std::string bad = judgeShared(role, rows, out);
     if (!bad.empty()) return bad;
   }
   return "";
@@ -795,15 +815,21 @@ std::string runRole(const Role& role, int rounds, const char* program) {
 
 // Prints what every role broke, or that all runs held; the time goes to the console.
 int shared(int rounds, const char* program) {
+  long rows = testCardCount();
+  if (rows < 0)
+    die("count the controls of card %d: %s", kTestCard, strerror(static_cast<int>(-rows)));
   double start = now();
   std::vector<pid_t> pids;
   for (const Role& role : kRoles) {
     pid_t pid = fork();
     if (pid == 0) {
-      std::string bad = runRole(role, rounds, program);
-      if (!bad.empty())
-        printf("fault: %s %s: %s\n", role.args[0] ? role.args[0] : "listing",
-               role.args[0] && role.args[1] ? role.args[1] : "", bad.c_str());
+      std::string bad = runRole(role, rows, rounds, program);
+      if (!bad.empty()) {
+        std::string who = role.args[0] ? role.args[0] : "listing";
+        if (role.args[0] && role.args[1]) who += printed(" %s", role.args[1]);
+        printf("fault: %s: %s\n", who.c_str(), bad.c_str());
+        recordBroken(who + ": " + bad);
+      }
       fflush(stdout);
       _exit(bad.empty() ? 0 : 1);
     }

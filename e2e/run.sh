@@ -13,7 +13,9 @@
 # before it, toward 6.1 (7.2 takes 6.12's variant, where 7.2 has none). A card's is
 # NAME.txt, or NAME.KERNEL.txt. E2E_BLESS=1 writes what the board answered into the
 # golden files instead of comparing: into the 6.1 files on 6.1, and on another
-# generation into its own variant where the answer differs.
+# generation into its own variant where the answer differs. A fault case whose run
+# broke a rule of the helper (e2e/fault.cpp) fails whatever its golden files hold,
+# and a bless leaves them as they are.
 set -eu
 cd "$(dirname "$0")/.."
 . e2e/boards.sh
@@ -73,7 +75,9 @@ awk -v dir="$DIR/got" '
                 printf "" > (dir "/" name ".out.hex"); printf "" > (dir "/" name ".err.hex") }
   $1 == "@@O" { print $2 >> (dir "/" name ".out.hex") }
   $1 == "@@E" { print $2 >> (dir "/" name ".err.hex") }
-  $1 == "@@Z" { close(dir "/" name ".out.hex"); close(dir "/" name ".err.hex"); name = "" }
+  $1 == "@@R" { print $2 >> (dir "/" name ".rules.hex") }
+  $1 == "@@Z" { close(dir "/" name ".out.hex"); close(dir "/" name ".err.hex")
+                close(dir "/" name ".rules.hex"); name = "" }
 ' "$DIR/console.log"
 for hex in "$DIR"/got/*.hex "$DIR"/got/fault/*.hex; do
   [ -e "$hex" ] || continue
@@ -140,10 +144,20 @@ result() {
 }
 for name in "${names[@]}"; do
   bad=""
-  for ext in out err status; do
-    check "$DIR/got/$name.$ext" "$GOLDEN/$name" "$ext" "$ext" "$ABI" ""
-  done
+  rules=$DIR/got/$name.rules
+  if [ -s "$rules" ]; then
+    bad=" broken rules: $(wc -l <"$rules")"
+    [ "${E2E_BLESS:-}" != 1 ] || bad="$bad; not blessed"
+  else
+    for ext in out err status; do
+      check "$DIR/got/$name.$ext" "$GOLDEN/$name" "$ext" "$ext" "$ABI" ""
+    done
+  fi
   result "$name"
+  if [ -s "$rules" ]; then
+    head -n 3 "$rules" | sed 's/^/    /'
+    [ "$(wc -l <"$rules")" -le 3 ] || echo "    ... every one in $rules"
+  fi
 done
 for card in $REAL; do
   name=${card#*=} bad=""

@@ -1,8 +1,11 @@
 #!/bin/bash
-# make shell as a user meets it: at the board's prompt, korvel -D 1 lists the card
-# and Tab completes a control name; exit powers the board off.
+# make shell as a user meets it: before the board's prompt, the terminal shows only the
+# lines of our scripts and the shell's greeting, no firmware, kernel or init marker; at
+# the prompt korvel -D 1 lists the card and Tab completes a control name; exit powers
+# the board off, and no marker follows.
 #
-#   e2e/shell-test.sh [BOARD]
+#   e2e/shell-test.sh [BOARD]    BOARD: armv7 (the default), arm64, arm64-16k, x86_64,
+#                                riscv64, armv6
 set -eu
 cd "$(dirname "$0")/.."
 BOARD=${1:-armv7}
@@ -10,24 +13,30 @@ log=build/e2e/shell/$BOARD.test.log
 say() { echo "e2e-shell[$BOARD]: $*"; }
 
 mkdir -p build/e2e/shell
-coproc board { e2e/shell.sh "$BOARD" 2>&1; }
+# A group of its own, so that a failure stops qemu with it.
+coproc board { exec setsid e2e/shell.sh "$BOARD" 2>&1; }
+pid=$board_PID
 exec 3<&"${board[0]}" 4>&"${board[1]}"
-seen=""
+seen="" all=""
+fail() {
+  printf '%s' "$all" >"$log"
+  say "FAIL: $* ($log)"
+  kill -- -"$pid" 2>/dev/null || true
+  exit 1
+}
 # Reads the console until it shows TEXT, at most 120 s.
 wait_for() {
   local c
   while [[ $seen != *"$1"* ]]; do
-    if ! IFS= read -r -N 1 -t 120 c <&3; then
-      printf '%s' "$seen" >"$log"
-      say "FAIL: no '$1' on the console ($log)"
-      kill "$board_PID" 2>/dev/null || true
-      exit 1
-    fi
-    seen+=$c
+    IFS= read -r -N 1 -t 120 c <&3 || fail "no '$1' on the console"
+    seen+=$c all+=$c
   done
 }
 prompt="$BOARD:~# "
 wait_for "$prompt"
+# Our scripts' lines start with e2e[; the greeting's first line is korvel's.
+before=$(printf '%s' "${seen//$'\r'/}" | sed '/^korvel on /,$d' | grep -v '^e2e\[\|^$' || true)
+[ -z "$before" ] || fail "before the greeting: $(head -n 3 <<<"$before")"
 seen=""
 printf 'korvel -D 1 | head -n 2\r' >&4
 wait_for "Number of controls:"
@@ -37,6 +46,11 @@ printf "korvel -D 1 'Test Vo\t\r" >&4
 wait_for "Test Volume: 80 35"
 wait_for "$prompt"
 printf 'exit\r' >&4
-wait_for "@@E2E DONE"
-wait "$board_PID" || true
-say "korvel -D 1 lists card 1 and Tab completes 'Test Volume' at the prompt; exit powers off"
+# The rest of the console, to its end: read ends with 1 there, above 128 at the bound.
+while :; do
+  IFS= read -r -N 1 -t 120 c <&3 || { [ $? = 1 ] && break; fail "the board did not power off"; }
+  all+=$c
+done
+[[ $all != *"@@E2E"* ]] || fail "a marker of init on the console"
+wait "$pid" || fail "e2e/shell.sh ended with status $?"
+say "only the greeting before the prompt; korvel -D 1 lists card 1 and Tab completes 'Test Volume'; exit powers off"

@@ -2,12 +2,13 @@
 # An interactive shell on a board: bash (Debian's bash-static of the board's
 # architecture) with korvel on the PATH, its completion, and every card of the board
 # loaded as for the suite. exit or Ctrl-D powers the board off; Ctrl-A x stops qemu.
+# The terminal shows the board from its shell on, or its boot when it does not come up.
 #
-#   e2e/shell.sh BOARD [KORVEL]
+#   e2e/shell.sh BOARD [KORVEL]    BOARD: armv7, arm64, arm64-16k, x86_64, riscv64, armv6
 set -eu
 cd "$(dirname "$0")/.."
 . e2e/boards.sh
-BOARD=${1:?usage: e2e/shell.sh armv7|arm64|arm64-16k|x86_64|riscv64 [KORVEL]}
+BOARD=${1:?usage: e2e/shell.sh BOARD [KORVEL], BOARD one of: $BOARDS_ALL}
 board "$BOARD"
 KORVEL=${2:-$KORVEL_DEFAULT}
 DIR=build/e2e/shell/$BOARD
@@ -38,6 +39,8 @@ mount -t devpts devpts /dev/pts
 ln -s bash-static /bin/bash
 # A subshell is no group leader, so setsid runs bash in place, and init waits for it.
 (exec setsid cttyhack bash --rcfile /bin/shell-rc -i)
+# Off before init's last marker, which is the suite's.
+poweroff -f
 SESSION
 
 E2E_SHELL=1 exec e2e/boot.sh "$BOARD" "$DIR/session" "$KORVEL" "$DIR" "$bash_static" "$DIR"/bin/*

@@ -1,11 +1,19 @@
-# An interactive shell on one board (e2e/shell.sh): `make shell BOARD=armv7`, or
-# arm64, arm64-16k or x86_64, with its korvel and the completion. exit or Ctrl-D leaves it.
-# make test types at the ARMv7 one (e2e/shell-test.sh).
+# An interactive shell on one board (e2e/shell.sh): `make shell BOARD=armv7`, or arm64,
+# arm64-16k, x86_64, riscv64 or armv6, with its korvel and the completion. exit or
+# Ctrl-D leaves it. make test types at the ARMv7 one (e2e/shell-test.sh).
+#   make shell BOARD=riscv64 KORVEL=path   another executable of that board's ABI
+# Only the board's own executable is built on the way (none when KORVEL names one);
+# its helpers are built as it boots.
 .PHONY: shell shell-test
 TEST_STEPS += shell-test
 
-shell: all
-	@e2e/shell.sh $(or $(BOARD),armv7) $(KORVEL)
+SHELL_BOARD = $(or $(BOARD),armv7)
+# The preset that builds a board's korvel: the folder of its executable under build/.
+# An unknown board has none; e2e/shell.sh names the boards.
+board_preset = $(shell bash -c '. e2e/boards.sh && board $(1) && basename $$(dirname $$KORVEL_DEFAULT)' 2>/dev/null)
 
-shell-test: all
-	@e2e/shell-test.sh $(or $(BOARD),armv7)
+shell: $(if $(KORVEL),deps,$(call board_preset,$(SHELL_BOARD)))
+	@e2e/shell.sh $(SHELL_BOARD) $(KORVEL)
+
+shell-test: $(call board_preset,$(SHELL_BOARD))
+	@e2e/shell-test.sh $(SHELL_BOARD)
