@@ -1,0 +1,12 @@
+# Static little-endian MIPS32r2 on musl (Debian's mipsel), built as the ARMv7
+# executable is (cmake/musl.cmake), for routers. The code has no floating point, so it
+# runs on cores without an FPU; scripts/test-release finds no FPU instruction in it.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR mipsel)
+set(KORVEL_TRIPLET mipsel-linux-gnu)
+set(KORVEL_MUSL_TRIPLET mipsel-linux-musl)
+# An executable's code, not a library's: calls and addresses without the GOT, which
+# with -Os keeps it under 48 KB.
+set(KORVEL_ARCH_FLAGS "-march=mips32r2 -mno-shared -mplt")
+set(KORVEL_OPT_FLAGS "-Os")
+include(${CMAKE_CURRENT_LIST_DIR}/musl.cmake)
