@@ -22,9 +22,19 @@ constexpr FoldRun kFolds[] = {
 #include "casefold_table.inc"
 };
 
-constexpr const char* kErrnoTexts[] = {
+// The texts of the error numbers of this build's ABI, in the order of the numbers:
+// MIPS numbers most errors from 35 up otherwise than the other ABIs do.
+struct ErrnoText {
+  int number;
+  const char* text;
+};
+constexpr ErrnoText kErrnoTexts[] = {
 #include "errno_table.inc"
 };
+static_assert(std::is_sorted(std::begin(kErrnoTexts), std::end(kErrnoTexts),
+                             [](const ErrnoText& a, const ErrnoText& b) {
+                               return a.number < b.number;
+                             }));
 
 char32_t fold(char32_t c) {
   if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
@@ -232,8 +242,10 @@ std::optional<std::int64_t> readSigned64(std::string_view text) {
 
 Buffer errnoText(int number) {
   Buffer text = Buffer::forError();
-  if (number >= 1 && number <= static_cast<int>(std::size(kErrnoTexts)) && *kErrnoTexts[number - 1])
-    text.append(kErrnoTexts[number - 1]);
+  auto at = std::lower_bound(std::begin(kErrnoTexts), std::end(kErrnoTexts), number,
+                             [](const ErrnoText& e, int key) { return e.number < key; });
+  if (at != std::end(kErrnoTexts) && at->number == number)
+    text.append(at->text);
   else
     appendFormat(text, "errno %d", {number});
   return text;
