@@ -7,7 +7,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 . e2e/boards.sh
-BOARD=${1:?usage: e2e/shell.sh armv7|arm64|arm64-16k|x86_64|riscv64 [KORVEL]}
+BOARD=${1:?usage: e2e/shell.sh armv7|arm64|arm64-16k|x86_64|riscv64|armv6|mipsel [KORVEL]}
 board "$BOARD"
 KORVEL=${2:-$KORVEL_DEFAULT}
 DIR=build/e2e/shell/$BOARD
