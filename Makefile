@@ -1,7 +1,7 @@
 # A thin front over the CMake presets: `make`, `make test`, `make demo`.
 .PHONY: all host armv7 aarch64 x86_64 armel armv7-glibc aarch64-glibc test unit demo deps clean
-.PHONY: riscv64 riscv64-glibc
-all: host armv7 aarch64 x86_64 armel riscv64
+.PHONY: riscv64 riscv64-glibc mipsel mipsel-glibc
+all: host armv7 aarch64 x86_64 armel riscv64 mipsel
 
 # Packages the build and the tests need, installed when missing.
 PACKAGES = cmake ninja-build g++ googletest g++-arm-linux-gnueabihf musl-dev:armhf qemu-user-static
@@ -13,6 +13,8 @@ PACKAGES += g++-arm-linux-gnueabi musl-dev:armel
 PACKAGES += g++-riscv64-linux-gnu
 # The riscv64 board's emulator.
 PACKAGES += qemu-system-misc
+# The little-endian MIPS executable, and its board's emulator.
+PACKAGES += g++-mipsel-linux-gnu musl-dev:mipsel qemu-system-mips
 deps:
 	@./scripts/need $(PACKAGES)
 
@@ -26,7 +28,7 @@ armv7: deps
 	cmake --build --preset armv7
 
 # The same for boards with a 64-bit userland, and for every 32-bit ARM core.
-aarch64 x86_64 armel: deps
+aarch64 x86_64 armel mipsel: deps
 	cmake --preset $@ >/dev/null
 	cmake --build --preset $@
 
@@ -36,8 +38,9 @@ riscv64: deps
 	cmake --build --preset $@
 
 # The same sources on glibc with the unit tests, run under user-mode qemu: the 32-bit
-# and the 64-bit ARM record layouts and riscv64's against the kernel's header.
-armv7-glibc aarch64-glibc riscv64-glibc: deps
+# and the 64-bit ARM record layouts, riscv64's and MIPS's against the kernel's header,
+# and MIPS's own error numbers.
+armv7-glibc aarch64-glibc riscv64-glibc mipsel-glibc: deps
 	cmake --preset $@ >/dev/null
 	cmake --build --preset $@
 
@@ -46,10 +49,11 @@ armv7-glibc aarch64-glibc riscv64-glibc: deps
 TEST_STEPS =
 -include mk/*.mk
 
-unit: all armv7-glibc aarch64-glibc riscv64-glibc
+unit: all armv7-glibc aarch64-glibc riscv64-glibc mipsel-glibc
 	ctest --preset armv7-glibc -j$$(nproc)
 	ctest --preset aarch64-glibc -j$$(nproc)
 	ctest --preset riscv64-glibc -j$$(nproc)
+	ctest --preset mipsel-glibc -j$$(nproc)
 	ctest --preset host -j$$(nproc)
 
 test: $(TEST_STEPS)

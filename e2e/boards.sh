@@ -13,7 +13,7 @@
 # The loopback driver makes card 0 as it comes and card 1 small, for our controls.
 ALOOP_ARGS="index=0,1 enable=1,1 pcm_substreams=8,1"
 
-BOARDS_ALL="armv7 arm64 arm64-16k x86_64 riscv64 armv6"
+BOARDS_ALL="armv7 arm64 arm64-16k x86_64 riscv64 armv6 mipsel"
 
 # Kernel generations, each the Debian release that ships it; 6.1 is the one the
 # plain golden files hold.
@@ -33,7 +33,7 @@ suite_of() {
 # build/e2e/apt/ (made by apt_ready), for every board's architecture, and riscv64's for
 # the build, which takes trixie's musl for it (scripts/musl-riscv64); from any folder.
 APT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/e2e/apt
-APT_ARCHES="amd64 arm64 armhf riscv64 armel"
+APT_ARCHES="amd64 arm64 armhf riscv64 armel mipsel"
 apt_of() {
   local dir arch
   dir=$APT_ROOT/$(suite_of "$1")
@@ -164,6 +164,20 @@ board() {
       CARDS="$CARDS 4 5" REAL="4=usb-stereo 5=usb-multi"
       # ARMv7 code dies on the ARM1176 at its first instruction.
       CXX_BOARD=arm-linux-gnueabi-g++ KORVEL_DEFAULT=build/armel/korvel ;;
+    mipsel)
+      # A router's MIPS32r2 core with no FPU on qemu's Malta board; Debian builds
+      # mipsel up to bookworm only, and its Malta kernel has no HDA driver.
+      ARCH=mipsel META=linux-image-4kc-malta ABI=ilp32 CONSOLE=ttyS0 KERNELS="6.1"
+      QEMU="qemu-system-mipsel -M malta -cpu 24Kc" QEMU_PKG=qemu-system-mips
+      QEMU="$QEMU -device qemu-xhci,id=xhci"
+      sound usb-audio bus=xhci.0,port=1
+      sound usb-audio bus=xhci.0,port=2,multi=on
+      sound AC97
+      sound ES1370
+      MODULES="$MODULES snd-dummy snd-seq-virmidi snd-virmidi"
+      MODULES="$MODULES xhci-pci snd-usb-audio snd-intel8x0 snd-ens1370"
+      CARDS="$CARDS 2 3 4 5 9 10" REAL="4=usb-stereo 5=usb-multi 9=ac97 10=es1370"
+      CXX_BOARD=mipsel-linux-gnu-g++ KORVEL_DEFAULT=build/mipsel/korvel ;;
     *)
       echo "e2e: unknown board '$1' ($BOARDS_ALL)" >&2
       return 1 ;;

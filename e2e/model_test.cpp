@@ -291,6 +291,7 @@ TEST_P(ModelAsKernel, AnswersAsTheBoardsDid) {
   addTestControls(model.card(1), c);
   addDummy(model.card(2));
   model.card(3);
+  model.card(12).openError = ELOOP;  // its device a link to itself (e2e/run.sh)
   for (const auto& [number, name] : table().realCards) addReal(model.card(number), name, c);
   if (c.fullStdout) model.stdoutError = ENOSPC;
   if (c.locked) {  // the other process's descriptor stays open through the run

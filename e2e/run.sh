@@ -38,6 +38,9 @@ mkdir -p "$DIR/got"
 # output there, and words that start with @lock CARD NAME run korvel while another
 # process holds that element claimed.
 session=$DIR/session
+# Card 12's device is a link to itself: its open fails with ELOOP, which MIPS numbers
+# otherwise than the other ABIs.
+echo 'ln -s controlC12 /dev/snd/controlC12' >"$session"
 names=()
 while read -r name boards words; do
   case $name in '' | '#'*) continue ;; esac

@@ -5,7 +5,7 @@
 # the board off, and no marker follows.
 #
 #   e2e/shell-test.sh [BOARD]    BOARD: armv7 (the default), arm64, arm64-16k, x86_64,
-#                                riscv64, armv6
+#                                riscv64, armv6, mipsel
 set -eu
 cd "$(dirname "$0")/.."
 BOARD=${1:-armv7}

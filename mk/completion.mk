@@ -1,7 +1,7 @@
 # The bash completion typed for real at bash-static on the boards (e2e/completion.sh).
 #   make completion                 every board, in parallel as the cores allow
 #   make completion BOARD=x86_64    one board
-COMPLETION_BOARDS = armv7 arm64 arm64-16k x86_64 riscv64 armv6
+COMPLETION_BOARDS = armv7 arm64 arm64-16k x86_64 riscv64 armv6 mipsel
 COMPLETION_RUN = $(or $(BOARD),$(COMPLETION_BOARDS))
 TEST_STEPS += completion
 

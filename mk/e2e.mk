@@ -1,7 +1,8 @@
 # End-to-end suite on the emulated boards (e2e/), each on its kernel generations.
 #   make e2e                            every board and generation, in parallel as the cores allow
-#   make e2e BOARD=armv7                one board: armv7, arm64, arm64-16k, x86_64, riscv64 or
-#                                       armv6 (armv7 and arm64 with the ARMv5TE executable too)
+#   make e2e BOARD=armv7                one board: armv7, arm64, arm64-16k, x86_64, riscv64,
+#                                       armv6 or mipsel (armv7 and arm64 with the ARMv5TE
+#                                       executable too)
 #   make e2e BOARD=armv7 KERNEL=5.10    one generation of it: 5.10, 6.1, 6.12 or 7.2
 #   make e2e KERNEL=6.12                one generation, on every board that boots it
 #   make e2e KORVEL=path                another 32-bit ARM executable, on the armv7 and arm64 boards

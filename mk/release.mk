@@ -7,7 +7,7 @@ PACKAGES += groff-base mandoc man-db python3
 # The packages are built with dpkg-deb and checked with lintian.
 PACKAGES += dpkg-dev lintian
 
-# make install [PRESET=host|armv7|armel|aarch64|x86_64|riscv64] [PREFIX=/usr/local] [DESTDIR=...]
+# make install [PRESET=host|armv7|armel|aarch64|x86_64|riscv64|mipsel] [PREFIX=/usr/local] [DESTDIR=...]
 PREFIX ?= /usr/local
 PRESET ?= host
 install: $(PRESET)

@@ -65,8 +65,13 @@ struct ModelCard {
 };
 
 // SNDRV_CTL_IOCTL_ELEM_LOCK, _IOW('U', 0x14, elemID): claims an element for the
-// descriptor, so that the kernel refuses writes to it through every other one.
+// descriptor, so that the kernel refuses writes to it through every other one. A
+// write-only request has bit 30 set, bit 31 on MIPS (asm/ioctl.h).
+#if defined(__mips__)
+constexpr unsigned long kElemLock = 0x80405514;
+#else
 constexpr unsigned long kElemLock = 0x40405514;
+#endif
 
 // Sets the Name bytes of an identity; a name of 44 bytes leaves no NUL.
 void setName(elemID& id, std::string_view name);

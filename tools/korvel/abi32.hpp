@@ -82,6 +82,9 @@ struct elemValue {
 };
 
 // _IOWR('U', number, record): read-write request of group 'U' sized by its record.
+// MIPS encodes requests its own way (asm/ioctl.h: three direction bits over a 13-bit
+// size, its read and write bits the other way round from the generic ones), which
+// gives a read-write request of under 8 KiB the same number.
 constexpr std::uint32_t requestCode(std::uint32_t number, std::size_t recordSize) {
   return 0xC0000000u + static_cast<std::uint32_t>(recordSize) * 65536u + 0x5500u + number;
 }
@@ -101,6 +104,9 @@ struct AbiFigures {
   std::uint32_t listCode, readCode, writeCode;
 };
 #if defined(__arm__)
+constexpr AbiFigures kAbi{4, 72, 20, 84, 712, 584, 0xC0485510u, 0xC2C85512u, 0xC2C85513u};
+#elif defined(__mips__) && _MIPS_SIM == _ABIO32
+// MIPS o32: longs and pointers of 4 bytes, 64-bit integers aligned to 8, as on ARM.
 constexpr AbiFigures kAbi{4, 72, 20, 84, 712, 584, 0xC0485510u, 0xC2C85512u, 0xC2C85513u};
 #elif defined(__aarch64__) || defined(__x86_64__) || (defined(__riscv) && __riscv_xlen == 64)
 constexpr AbiFigures kAbi{8, 80, 24, 88, 1224, 1096, 0xC0505510u, 0xC4C85512u, 0xC4C85513u};
@@ -131,6 +137,7 @@ static_assert(sizeof(elemValue) == kAbi.value);
 static_assert(offsetof(elemValue, id) == 0 && offsetof(elemValue, indirect) == 64 &&
               offsetof(elemValue, value) == 72 &&
               offsetof(elemValue, reserved) == kAbi.valueReserved);
+static_assert(sizeof(elemValue) < 8192);  // within the size field of every encoding
 static_assert(SNDRV_CTL_IOCTL_ELEM_LIST == kAbi.listCode);
 static_assert(SNDRV_CTL_IOCTL_ELEM_INFO == 0xC1105511u);
 static_assert(SNDRV_CTL_IOCTL_ELEM_READ == kAbi.readCode);

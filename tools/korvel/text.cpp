@@ -22,9 +22,47 @@ constexpr FoldRun kFolds[] = {
 #include "casefold_table.inc"
 };
 
-constexpr const char* kErrnoTexts[] = {
+// The texts of the error numbers of this build's ABI, in the order of the numbers:
+// MIPS numbers most errors from 35 up otherwise than the other ABIs do.
+struct ErrnoSource {
+  int number;
+  std::string_view text;
+};
+constexpr ErrnoSource kErrnoSources[] = {
 #include "errno_table.inc"
 };
+
+// The same packed when compiled: the texts end to end, each ended by a NUL, and a number
+// and an offset of two bytes each per text, a quarter of a pointer's on 64 bits.
+struct ErrnoText {
+  std::uint16_t number, offset;
+};
+constexpr std::size_t kErrnoTextBytes = [] {
+  std::size_t bytes = 0;
+  for (const ErrnoSource& e : kErrnoSources) bytes += e.text.size() + 1;
+  return bytes;
+}();
+struct ErrnoTable {
+  ErrnoText texts[std::size(kErrnoSources)];
+  char bytes[kErrnoTextBytes];
+};
+constexpr ErrnoTable kErrnoTable = [] {
+  ErrnoTable table{};
+  std::size_t at = 0, i = 0;
+  for (const ErrnoSource& e : kErrnoSources) {
+    table.texts[i++] = {static_cast<std::uint16_t>(e.number), static_cast<std::uint16_t>(at)};
+    for (char c : e.text) table.bytes[at++] = c;
+    table.bytes[at++] = '\0';
+  }
+  return table;
+}();
+static_assert(kErrnoTextBytes <= UINT16_MAX);
+static_assert(std::is_sorted(std::begin(kErrnoSources), std::end(kErrnoSources),
+                             [](const ErrnoSource& a, const ErrnoSource& b) {
+                               return a.number < b.number;
+                             }) &&
+              std::all_of(std::begin(kErrnoSources), std::end(kErrnoSources),
+                          [](const ErrnoSource& e) { return e.number <= UINT16_MAX; }));
 
 char32_t fold(char32_t c) {
   if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
@@ -48,21 +86,29 @@ std::size_t asciiPrefix(std::string_view text) {
   return i;
 }
 
-// The digits of a number written backwards from end; returns the first. Most numbers
-// fit 32 bits, whose division by 10 is a multiplication by its inverse (0xCCCCCCCD /
-// 2^35): ARMv7-A has no divide instruction.
+// The digits of a number written backwards from end; returns the first. Division by
+// 10 is a multiplication by its inverse (0xCCCCCCCD / 2^35) on 32 bits: ARMv7-A has no
+// divide instruction. A number past 32 bits loses its last digit by long division of
+// its high word and two 16-bit halves, which keeps the compiler's 64-bit division
+// routines, 2 KB of MIPS code, out of the executable.
 char* decimalDigits(std::uint64_t number, char* end) {
-  if (number <= UINT32_MAX) {
-    auto small = static_cast<std::uint32_t>(number);
-    do {
-      auto tenth = static_cast<std::uint32_t>((std::uint64_t{small} * 0xCCCCCCCDu) >> 35);
-      *--end = static_cast<char>('0' + (small - tenth * 10));
-      small = tenth;
-    } while (small != 0);
-    return end;
+  while (number > UINT32_MAX) {
+    auto low = static_cast<std::uint32_t>(number);
+    auto part = static_cast<std::uint32_t>(number >> 32);
+    std::uint64_t tenth = std::uint64_t{part / 10} << 32;
+    part = ((part % 10) << 16) | (low >> 16);  // below 10 * 2^16, as is the next
+    tenth |= (part / 10) << 16;
+    part = ((part % 10) << 16) | (low & 0xFFFF);
+    tenth |= part / 10;
+    *--end = static_cast<char>('0' + part % 10);
+    number = tenth;
   }
-  do *--end = static_cast<char>('0' + number % 10);
-  while (number /= 10);
+  auto small = static_cast<std::uint32_t>(number);
+  do {
+    auto tenth = static_cast<std::uint32_t>((std::uint64_t{small} * 0xCCCCCCCDu) >> 35);
+    *--end = static_cast<char>('0' + (small - tenth * 10));
+    small = tenth;
+  } while (small != 0);
   return end;
 }
 
@@ -232,8 +278,11 @@ std::optional<std::int64_t> readSigned64(std::string_view text) {
 
 Buffer errnoText(int number) {
   Buffer text = Buffer::forError();
-  if (number >= 1 && number <= static_cast<int>(std::size(kErrnoTexts)) && *kErrnoTexts[number - 1])
-    text.append(kErrnoTexts[number - 1]);
+  const auto& texts = kErrnoTable.texts;
+  auto at = std::lower_bound(std::begin(texts), std::end(texts), number,
+                             [](const ErrnoText& e, int key) { return e.number < key; });
+  if (at != std::end(texts) && at->number == number)
+    text.append(&kErrnoTable.bytes[at->offset]);
   else
     appendFormat(text, "errno %d", {number});
   return text;
