@@ -34,4 +34,4 @@ check-news:
 # The static builds compile with exactly the flags of their toolchain files, which it
 # prints (scripts/check-flags).
 check-flags: all
-	./scripts/check-flags build/armv7 build/armel build/aarch64 build/x86_64 build/riscv64
+	./scripts/check-flags build/armv7 build/armel build/aarch64 build/x86_64 build/riscv64 build/mipsel
