@@ -31,16 +31,20 @@ e2e/kit.sh "$BOARD" "$KERNEL"
 # boards that share them may build them at the same time. Their segments are aligned
 # for pages of up to 64 KiB, as a 16K arm64 kernel needs of 32-bit code too.
 helpers=build/e2e/ctl/$CXX_BOARD
-for helper in ctl fault; do
-  bin=$helpers/$helper
+h=e2e/helpers
+for helper in "ctl $h/ctl.cpp" "fault $h/fault.cpp $h/tracer.cpp $h/changes.cpp $h/rules.cpp $h/util.cpp" \
+  "stress $h/stress.cpp $h/util.cpp"; do
+  set -- $helper
+  bin=$helpers/$1
+  shift
   stale=$([ -x "$bin" ] || echo new)
-  for src in e2e/$helper.cpp e2e/card.hpp e2e/state.hpp e2e/boot.sh; do
+  for src in "$@" $h/*.hpp e2e/boot.sh; do
     if [ "$src" -nt "$bin" ]; then stale=$src; fi
   done
   if [ -n "$stale" ]; then
     mkdir -p "$(dirname "$bin")"
     "$CXX_BOARD" -std=c++20 -Wall -Wextra -Werror -Wno-psabi -Os -static \
-      -Wl,-z,max-page-size=0x10000 -o "$bin.$$" e2e/$helper.cpp
+      -Wl,-z,max-page-size=0x10000 -o "$bin.$$" "$@"
     mv "$bin.$$" "$bin"
   fi
 done
@@ -51,12 +55,12 @@ mkdir -p "$root/bin" "$root/lib/modules" "$root/lib/firmware" "$root/etc" "$root
   "$root/proc" "$root/sys"
 cp "$KIT/busybox" "$root/bin/busybox"
 cp "$KORVEL" "$root/bin/korvel"
-cp "$helpers/ctl" "$helpers/fault" "$root/bin/"
+cp "$helpers/ctl" "$helpers/fault" "$helpers/stress" "$root/bin/"
 for p in "$@"; do cp "$p" "$root/bin/"; done
 cp e2e/hda-hp.patch "$root/lib/firmware/"
 cp e2e/init "$root/init"
 cp "$SESSION" "$root/session"
-chmod 755 "$root/init" "$root/bin/korvel" "$root/bin/ctl" "$root/bin/fault"
+chmod 755 "$root/init" "$root/bin/korvel" "$root/bin/ctl" "$root/bin/fault" "$root/bin/stress"
 while read -r m; do
   cp "$KIT/modules/$m.ko" "$root/lib/modules/"
   echo "$m $(module_args "$m")" >>"$root/etc/modules"

@@ -24,10 +24,10 @@ mkdir -p "$DIR/bin"
 helpers=()
 for h in pty addctl; do
   out=build/e2e/ctl/$CXX_BOARD/$h
-  if [ ! -x "$out" ] || [ "e2e/$h.cpp" -nt "$out" ] || [ e2e/completion.sh -nt "$out" ]; then
+  if [ ! -x "$out" ] || [ "e2e/helpers/$h.cpp" -nt "$out" ] || [ e2e/helpers/control.hpp -nt "$out" ] || [ e2e/completion.sh -nt "$out" ]; then
     mkdir -p "$(dirname "$out")"
     "$CXX_BOARD" -std=c++20 -Wall -Wextra -Werror -Wno-psabi -Os -static -Wl,-z,max-page-size=0x10000 \
-      -o "$out.$$" "e2e/$h.cpp"
+      -o "$out.$$" "e2e/helpers/$h.cpp"
     mv "$out.$$" "$out"
   fi
   helpers+=("$out")

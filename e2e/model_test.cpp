@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "card.hpp"
+#include "helpers/card.hpp"
 
 namespace {
 

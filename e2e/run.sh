@@ -14,7 +14,7 @@
 # NAME.txt, or NAME.KERNEL.txt. E2E_BLESS=1 writes what the board answered into the
 # golden files instead of comparing: into the 6.1 files on 6.1, and on another
 # generation into its own variant where the answer differs. A fault case whose run
-# broke a rule of the helper (e2e/fault.cpp) fails whatever its golden files hold,
+# broke a rule of its helper (e2e/helpers/) fails whatever its golden files hold,
 # and a bless leaves them as they are.
 set -eu
 cd "$(dirname "$0")/.."
@@ -49,17 +49,22 @@ while read -r name boards words; do
     *) printf 't %s %s\n' "$name" "$words" ;;
   esac >>"$session"
 done <e2e/cases
-# The fault table: name, boards, the change, korvel's words; golden files in
-# e2e/golden/fault. It runs once per board and generation, with the board's native
-# executable: the ARMv5TE run makes the requests of the ARMv7 run on the same board,
-# and a 64-bit ARM board's 32-bit run those of the armv7 board.
+# The fault table (name, boards, the change, korvel's words) and then the stress
+# table (name, boards, the stress helper's words); golden files in e2e/golden/fault.
+# They run once per board and generation, with the board's native executable: the
+# ARMv5TE run makes the requests of the ARMv7 run on the same board, and a 64-bit ARM
+# board's 32-bit run those of the armv7 board.
 mkdir -p "$DIR/got/fault"
-[ "${RUN_SUFFIX:-}" = -armel ] || [ "$ARCH:$ABI" = arm64:ilp32 ] || while read -r name boards change words; do
-  case $name in '' | '#'*) continue ;; esac
-  case ",$boards," in ,all, | *",$BOARD,"*) ;; *) continue ;; esac
-  names+=("fault/$name")
-  printf 'tfault fault/%s %s %s\n' "$name" "$change" "$words" >>"$session"
-done <e2e/faults
+if [ "${RUN_SUFFIX:-}" != -armel ] && [ "$ARCH:$ABI" != arm64:ilp32 ]; then
+  for table in faults:tfault stress:tstress; do
+    while read -r name boards words; do
+      case $name in '' | '#'*) continue ;; esac
+      case ",$boards," in ,all, | *",$BOARD,"*) ;; *) continue ;; esac
+      names+=("fault/$name")
+      printf '%s fault/%s %s\n' "${table#*:}" "$name" "$words" >>"$session"
+    done <"e2e/${table%:*}"
+  done
+fi
 for card in $REAL; do
   printf 'tcard card.%s %s\n' "${card#*=}" "${card%%=*}" >>"$session"
 done

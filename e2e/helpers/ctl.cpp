@@ -10,7 +10,6 @@
 //                      on standard output, and hold it until killed
 //
 // Built static for the board's ABI; the records come from the kernel's own header.
-#include <fcntl.h>
 #include <sound/asound.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -24,6 +23,7 @@
 #include <vector>
 
 #include "card.hpp"
+#include "control.hpp"
 #include "state.hpp"
 
 namespace {
@@ -38,10 +38,8 @@ using e2e::Saved;
 }
 
 int openCard(int card, bool quiet) {
-  char path[32];
-  snprintf(path, sizeof path, "/dev/snd/controlC%d", card);
-  int fd = open(path, O_RDWR);
-  if (fd < 0 && !quiet) die("open", path);
+  int fd = e2e::openCard(card);
+  if (fd < 0 && !quiet) die("open", e2e::controlPath(card).text);
   return fd;
 }
 
@@ -119,14 +117,8 @@ void add(int card) {
 }
 
 std::vector<snd_ctl_elem_id> listIds(int fd) {
-  snd_ctl_elem_list list;
-  memset(&list, 0, sizeof list);
-  if (ioctl(fd, SNDRV_CTL_IOCTL_ELEM_LIST, &list) < 0) die("list", "count");
-  std::vector<snd_ctl_elem_id> ids(list.count);
-  list.space = list.count;
-  list.pids = ids.data();
-  if (ioctl(fd, SNDRV_CTL_IOCTL_ELEM_LIST, &list) < 0) die("list", "ids");
-  ids.resize(list.used);
+  std::vector<snd_ctl_elem_id> ids;
+  if (!e2e::listIds(fd, ids)) die("list", "ids");
   return ids;
 }
 
