@@ -4,7 +4,8 @@
 # none is named: 6.1, or its first where it has no 6.1), QEMU (command without kernel, initrd
 # and append), CONSOLE, QEMU_PKG, MODULES (the ones to load; the kit adds what they
 # depend on), CARDS (the card numbers init waits for), REAL (NUMBER=NAME of each
-# real card, whose inventory is e2e/cards/NAME.txt), CXX_BOARD (compiler of the helper),
+# real card, whose inventory is e2e/cards/NAME.txt), HELPERS (the ABI of the helpers:
+# the preset helpers-HELPERS builds them),
 # KORVEL_DEFAULT, CASES_OF (the board whose lines of e2e/cases and
 # e2e/completion-cases it runs: its own name unless it shares another's cards); DTB
 # (the device tree of the kernel package to boot with), MEM and KARGS (kernel
@@ -102,7 +103,7 @@ board() {
       sound usb-audio bus=xhci.0,port=2,multi=on
       MODULES="$MODULES xhci-pci snd-usb-audio"
       CARDS="$CARDS 4 5" REAL="4=usb-stereo 5=usb-multi"
-      CXX_BOARD=arm-linux-gnueabihf-g++ KORVEL_DEFAULT=build/armv7/korvel ;;
+      HELPERS=armv7 KORVEL_DEFAULT=build/armv7/korvel ;;
     arm64 | arm64-16k)
       # The same ARMv7 executables, through the kernel's 32-bit compat layer.
       ARCH=arm64 META=linux-image-arm64 ABI=ilp32 CONSOLE=ttyAMA0
@@ -118,7 +119,7 @@ board() {
       two_hdas
       MODULES="$MODULES xhci-pci snd-usb-audio snd-hda-codec-generic snd-hda-intel"
       CARDS="$CARDS 4 6 8" REAL="4=usb-stereo 6=hda-hp 8=hda-two-codecs"
-      CXX_BOARD=arm-linux-gnueabihf-g++ KORVEL_DEFAULT=build/armv7/korvel ;;
+      HELPERS=armv7 KORVEL_DEFAULT=build/armv7/korvel ;;
     x86_64)
       # PVH boot of the uncompressed kernel: more than twice as fast under TCG.
       ARCH=amd64 META=linux-image-amd64 ABI=lp64 CONSOLE=ttyS0
@@ -129,7 +130,7 @@ board() {
       sound hda-duplex bus=hda0.0
       sound AC97
       sound ES1370
-      CXX_BOARD=g++ KORVEL_DEFAULT=build/x86_64/korvel
+      HELPERS=x86_64 KORVEL_DEFAULT=build/x86_64/korvel
       # The dummy driver's card, and a virtual MIDI card that has no controls.
       MODULES="$MODULES snd-dummy snd-seq-virmidi snd-virmidi"
       MODULES="$MODULES xhci-pci snd-usb-audio snd-hda-codec-generic snd-hda-intel"
@@ -145,7 +146,7 @@ board() {
       two_hdas
       MODULES="$MODULES xhci-pci snd-usb-audio snd-hda-codec-generic snd-hda-intel"
       CARDS="$CARDS 4 5 6 8" REAL="4=usb-stereo 5=usb-multi 6=hda-hp 8=hda-two-codecs"
-      CXX_BOARD=riscv64-linux-gnu-g++ KORVEL_DEFAULT=build/riscv64/korvel ;;
+      HELPERS=riscv64 KORVEL_DEFAULT=build/riscv64/korvel ;;
     armv6)
       # A Raspberry Pi Zero (ARM1176) with Debian's armel kernel; bullseye's index here
       # has no armel, and Debian dropped armel after trixie. raspi takes only its own
@@ -163,7 +164,7 @@ board() {
       MODULES="$MODULES snd-usb-audio"
       CARDS="$CARDS 4 5" REAL="4=usb-stereo 5=usb-multi"
       # ARMv7 code dies on the ARM1176 at its first instruction.
-      CXX_BOARD=arm-linux-gnueabi-g++ KORVEL_DEFAULT=build/armel/korvel ;;
+      HELPERS=armel KORVEL_DEFAULT=build/armel/korvel ;;
     *)
       echo "e2e: unknown board '$1' ($BOARDS_ALL)" >&2
       return 1 ;;
@@ -180,7 +181,7 @@ board() {
 # files and a helper of its own ABI, and a run folder of its own.
 korvel_abi() {
   if [ "$ARCH" = arm64 ] && [ "$(od -An -tx1 -j4 -N1 "$1" 2>/dev/null)" = " 02" ]; then
-    ABI=lp64 CXX_BOARD=aarch64-linux-gnu-g++ RUN_SUFFIX=-aarch64
+    ABI=lp64 HELPERS=aarch64 RUN_SUFFIX=-aarch64
   fi
 }
 

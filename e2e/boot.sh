@@ -27,27 +27,12 @@ die() { echo "e2e[$BOARD${RUN_SUFFIX:-} $KERNEL]: error: $*" >&2; exit 1; }
 [ -f "$KORVEL" ] || die "no korvel executable at $KORVEL (build it first)"
 e2e/kit.sh "$BOARD" "$KERNEL"
 
-# The helpers are built for the board's ABI, once per compiler, atomically: two
-# boards that share them may build them at the same time. Their segments are aligned
-# for pages of up to 64 KiB, as a 16K arm64 kernel needs of 32-bit code too.
-helpers=build/e2e/ctl/$CXX_BOARD
-h=e2e/helpers
-for helper in "ctl $h/ctl.cpp" "fault $h/fault.cpp $h/tracer.cpp $h/changes.cpp $h/rules.cpp $h/util.cpp" \
-  "stress $h/stress.cpp $h/util.cpp"; do
-  set -- $helper
-  bin=$helpers/$1
-  shift
-  stale=$([ -x "$bin" ] || echo new)
-  for src in "$@" $h/*.hpp e2e/boot.sh; do
-    if [ "$src" -nt "$bin" ]; then stale=$src; fi
-  done
-  if [ -n "$stale" ]; then
-    mkdir -p "$(dirname "$bin")"
-    "$CXX_BOARD" -std=c++20 -Wall -Wextra -Werror -Wno-psabi -Os -static \
-      -Wl,-z,max-page-size=0x10000 -o "$bin.$$" "$@"
-    mv "$bin.$$" "$bin"
-  fi
-done
+# The helpers, built for the board's ABI by their preset; two boards that share them
+# may build them at the same time.
+helpers=build/helpers-$HELPERS/bin
+mkdir -p build/e2e
+flock build/e2e/helpers.lock sh -c "cmake --preset helpers-$HELPERS >/dev/null &&
+  cmake --build --preset helpers-$HELPERS >/dev/null" || die "the helpers did not build"
 
 root=$DIR/root
 rm -rf "$root"

@@ -20,19 +20,12 @@ say() { echo "e2e-completion[$BOARD]: $*"; }
 rm -rf "$DIR"
 mkdir -p "$DIR/bin"
 
-# The helpers, for the board's ABI and built like the control helper of e2e/boot.sh.
-helpers=()
-for h in pty addctl; do
-  out=build/e2e/ctl/$CXX_BOARD/$h
-  if [ ! -x "$out" ] || [ "e2e/helpers/$h.cpp" -nt "$out" ] || [ e2e/helpers/control.hpp -nt "$out" ] || [ e2e/completion.sh -nt "$out" ]; then
-    mkdir -p "$(dirname "$out")"
-    "$CXX_BOARD" -std=c++20 -Wall -Wextra -Werror -Wno-psabi -Os -static -Wl,-z,max-page-size=0x10000 \
-      -o "$out.$$" "e2e/helpers/$h.cpp"
-    mv "$out.$$" "$out"
-  fi
-  helpers+=("$out")
-done
 e2e/kit.sh "$BOARD"  # it makes the apt configuration that e2e/bash.sh asks
+# The helpers (the kit brings their compiler), for the board's ABI and built as e2e/boot.sh builds them.
+mkdir -p build/e2e
+flock build/e2e/helpers.lock sh -c "cmake --preset helpers-$HELPERS >/dev/null &&
+  cmake --build --preset helpers-$HELPERS >/dev/null" || { say "the helpers did not build"; exit 1; }
+helpers=(build/helpers-$HELPERS/bin/pty build/helpers-$HELPERS/bin/addctl)
 bash_static=$(e2e/bash.sh "$BOARD")
 
 # The table: name, boards, the keys (printf %b), then => and the line in brackets.

@@ -33,7 +33,11 @@ want cpio cpio
 want xz xz-utils
 [ "$ARCH" = amd64 ] && want zstd zstd
 want "${QEMU%% *}" "$QEMU_PKG"
-want "$CXX_BOARD" "$([ "$CXX_BOARD" = g++ ] && echo g++ || echo "g++-${CXX_BOARD%-g++}")"
+# The helpers' compiler, as their toolchain file names it.
+triplet=$(sed -n 's/^set(KORVEL_TRIPLET \(.*\))$/\1/p' "cmake/$HELPERS-glibc.cmake")
+want "$triplet-g++" "$([ "$triplet" = "$(gcc -dumpmachine)" ] && echo g++ || echo "g++-${triplet//_/-}")"
+want cmake cmake
+want ninja ninja-build
 
 if [ -n "$need" ]; then
   [ "$(id -u)" = 0 ] || die "the $BOARD board needs, as root: apt-get install -y$need"
