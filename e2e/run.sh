@@ -1,5 +1,5 @@
 #!/bin/bash
-# The end-to-end suite on one board and kernel generation: every case of e2e/cases
+# The end-to-end suite on one board and kernel generation: every case of e2e/tables/cases
 # for the board runs in one boot, and its stdout, stderr and exit status are compared
 # byte for byte with the golden files in e2e/golden. Each real card's inventory
 # from the helper is compared with e2e/cards as well, since the model test builds the
@@ -10,7 +10,7 @@
 # A case's golden files are NAME.out, NAME.err and NAME.status, or NAME.ABI.EXT
 # where the board's ABI (ilp32, lp64) changes the answer; NAME.KERNEL.EXT or
 # NAME.KERNEL.ABI.EXT hold a generation's answer where it differs from the one
-# before it, toward 6.1, in the order of variants in e2e/boards.sh. A card's is
+# before it, toward 6.1, in the order of variants in e2e/boards/boards.sh. A card's is
 # NAME.txt, or NAME.KERNEL.txt. E2E_BLESS=1 writes what the board answered into the
 # golden files instead of comparing: into the 6.1 files on 6.1, and on another
 # generation into its own variant where the answer differs. A fault case whose run
@@ -18,7 +18,7 @@
 # and a bless leaves them as they are.
 set -eu
 cd "$(dirname "$0")/.."
-. e2e/boards.sh
+. e2e/boards/boards.sh
 BOARD=$1 KERNEL=$2
 board "$BOARD"
 suite_of "$KERNEL" >/dev/null
@@ -48,7 +48,7 @@ while read -r name boards words; do
     '@lock '*) printf 'tlock %s %s\n' "$name" "${words#@lock }" ;;
     *) printf 't %s %s\n' "$name" "$words" ;;
   esac >>"$session"
-done <e2e/cases
+done <e2e/tables/cases
 # The fault table (name, boards, the change, korvel's words) and then the stress
 # table (name, boards, the stress helper's words); golden files in e2e/golden/fault.
 # They run once per board and generation, in the run of the row's FAULTS: the ARMv5TE
@@ -63,7 +63,7 @@ if [ "${exe#-}" = "$FAULTS" ]; then
       case ",$boards," in ,all, | *",$BOARD,"*) ;; *) continue ;; esac
       names+=("fault/$name")
       printf '%s fault/%s %s\n' "${table#*:}" "$name" "$words" >>"$session"
-    done <"e2e/${table%:*}"
+    done <"e2e/tables/${table%:*}"
   done
 fi
 for card in $REAL; do
@@ -71,7 +71,7 @@ for card in $REAL; do
 done
 say "${#names[@]} cases, $(echo $REAL | wc -w) real cards, korvel from $KORVEL"
 
-E2E_KERNEL=$KERNEL e2e/boot.sh "$BOARD" "$session" "$KORVEL" "$DIR"
+E2E_KERNEL=$KERNEL e2e/boards/boot.sh "$BOARD" "$session" "$KORVEL" "$DIR"
 # Figures that the cases measured, such as the time of the shared case.
 grep -a '^@@F ' "$DIR/console.log" | while read -r _ figure; do say "$figure"; done
 
@@ -91,7 +91,7 @@ for hex in "$DIR"/got/*.hex "$DIR"/got/fault/*.hex; do
   rm "$hex"
 done
 
-# The variants that answer for this generation and ABI, nearest first (e2e/boards.sh).
+# The variants that answer for this generation and ABI, nearest first (e2e/boards/boards.sh).
 middles=($(variants "$KERNEL" "$ABI"))
 
 # The file that holds the answer for this board and generation, of the variants

@@ -1,5 +1,5 @@
 # End-to-end suite on the emulated boards (e2e/), each on its kernel generations; the
-# boards, their executables and generations are the rows of e2e/boards.sh.
+# boards, their executables and generations are the rows of e2e/boards/boards.sh.
 #   make e2e                            every board and generation, in parallel as the cores allow
 #   make e2e BOARD=armv7                one board: armv7, arm64, arm64-16k, x86_64, riscv64 or
 #                                       armv6, with each executable of its row
@@ -12,7 +12,7 @@ E2E_ON = $(or $(BOARD),$(if $(KORVEL),$(call e2e_rows,[ $${RUNS%% *} != armv7 ] 
 # e2e-BOARD-KERNEL for each board of $(1) and each generation it boots, the run of its
 # own executable; with $(2) set, e2e-BOARD-PRESET-KERNEL for each other executable of
 # its row.
-e2e_runs = $(shell bash -c '. e2e/boards.sh && for b in $(1); do board $$b && for k in $$KERNELS; do \
+e2e_runs = $(shell bash -c '. e2e/boards/boards.sh && for b in $(1); do board $$b && for k in $$KERNELS; do \
   echo e2e-$$b-$$k; [ -z "$(2)" ] || for e in $$RUNS; do [ $$e = $${RUNS%% *} ] || echo e2e-$$b-$$e-$$k; done; \
   done; done')
 E2E_ALL = $(call e2e_runs,$(E2E_BOARDS),all)

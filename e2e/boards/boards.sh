@@ -1,5 +1,5 @@
 # The boards' table, sourced by make, the kit, suite, completion, shell and demo
-# scripts and (through e2e/words.sh) the model test: BOARDS_ALL names them, and
+# scripts and (through tests/words.sh) the model test: BOARDS_ALL names them, and
 # board BOARD sets one row, every row the same fields, as the kernel's KUnit runner
 # keeps one record per architecture. ARCH (Debian's), META (kernel meta package), ABI
 # (golden-file variant), KERNELS (the generations it boots), KERNEL_DEFAULT (the one it
@@ -11,7 +11,7 @@
 # other a run of its own), FAULTS (the one of them that runs the fault and stress
 # tables), COMPLETION (yes when the completion test types at it), HELPERS (the ABI of
 # the helpers: the preset helpers-HELPERS builds them), CASES_OF (the board whose
-# lines of e2e/cases and e2e/completion-cases it runs: its own name unless it shares
+# lines of e2e/tables/cases and e2e/tables/completion-cases it runs: its own name unless it shares
 # another's cards); DTB (the device tree of the kernel package to boot with), MEM and
 # KARGS (kernel arguments beyond the console's) where a board needs them.
 
@@ -52,7 +52,7 @@ suite_of() {
 # apt through the configuration of our own for a generation's release, under
 # build/e2e/apt/ (made by apt_ready), for every board's architecture, and riscv64's for
 # the build, which takes trixie's musl for it (scripts/musl-riscv64); from any folder.
-APT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/e2e/apt
+APT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/e2e/apt
 APT_ARCHES="amd64 arm64 armhf riscv64 armel"
 apt_of() {
   local dir arch
@@ -216,7 +216,7 @@ module_args() {
     snd-virmidi) echo "index=3" ;;
     snd-usb-audio) echo "index=4,5" ;;
     # The first controller's codec gets its line out declared a headphone and the
-    # hint for an independent headphone (e2e/hda-hp.patch): an enumerated control.
+    # hint for an independent headphone (e2e/boards/hda-hp.patch): an enumerated control.
     snd-hda-intel) echo "index=6,8 patch=hda-hp.patch" ;;
     snd-intel8x0) echo "index=9" ;;
     snd-ens1370) echo "index=10" ;;

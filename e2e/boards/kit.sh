@@ -5,14 +5,14 @@
 # static busybox. The kit is reused while apt offers the same packages, and remade
 # when one changes.
 #
-#   e2e/kit.sh BOARD [KERNEL]     (the board's default generation when not given)
+#   e2e/boards/kit.sh BOARD [KERNEL]     (the board's default generation when not given)
 #
 # The releases' package lists come from an apt configuration of our own under
 # build/e2e/apt/, made from the machine's Debian sources with only the release
 # changed. Installs the host packages it needs when run as root; otherwise names them.
 set -eu
-cd "$(dirname "$0")/.."
-. e2e/boards.sh
+cd "$(dirname "$0")/../.."
+. e2e/boards/boards.sh
 board "$1"
 BOARD=$1 KERNEL=${2:-$KERNEL_DEFAULT}
 SUITE=$(suite_of "$KERNEL")

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "helpers/card.hpp"
+#include "../e2e/helpers/card.hpp"
 
 namespace {
 
@@ -34,7 +34,7 @@ struct Case {
   std::string name;
   std::string kernel;
   // The middles of the golden variants that answer for this generation and ABI,
-  // nearest first, as e2e/boards.sh gives them to e2e/run.sh; the generations among
+  // nearest first, as e2e/boards/boards.sh gives them to e2e/run.sh; the generations among
   // them are those whose rules hold here too.
   std::vector<std::string> variants;
   bool fullStdout;  // korvel's standard output on a full device
@@ -60,7 +60,7 @@ struct Board {
   std::vector<std::string> kernels;
 };
 
-// The table as the shell reads it (e2e/words.sh), as read once.
+// The table as the shell reads it (tests/words.sh), as read once.
 struct Table {
   std::map<std::string, Board> boards;
   std::map<int, std::string> realCards;  // by card number, on any board

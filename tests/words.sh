@@ -8,9 +8,9 @@
 # /dev/full), the card and name of the element another process holds claimed (- and
 # an empty name for none), the number of words and the words.
 #
-#   e2e/words.sh CASES >OUT
+#   tests/words.sh CASES >OUT
 set -eu
-. "$(dirname "$0")/boards.sh"
+. "$(dirname "$0")/../e2e/boards/boards.sh"
 printf '%s\0' "$KERNELS_ALL"
 for k in $KERNELS_ALL; do
   printf '%s\0' "$(echo $(variants "$k" ilp32))" "$(echo $(variants "$k" lp64))"
