@@ -139,24 +139,20 @@ void showValues(int fd, const snd_ctl_elem_id& id, const snd_ctl_elem_info& info
   if (ioctl(fd, SNDRV_CTL_IOCTL_ELEM_READ, &v) < 0)
     die("read", reinterpret_cast<const char*>(id.name));
   unsigned n = info.type == SNDRV_CTL_ELEM_TYPE_IEC958 ? sizeof v.value.iec958.status : info.count;
+  // BYTES and IEC958 show their bytes alike.
+  const unsigned char* bytes = info.type == SNDRV_CTL_ELEM_TYPE_BYTES    ? v.value.bytes.data
+                               : info.type == SNDRV_CTL_ELEM_TYPE_IEC958 ? v.value.iec958.status
+                                                                         : nullptr;
   for (unsigned i = 0; i < n; ++i) {
     printf(i == 0 ? " values=" : ",");
-    switch (info.type) {
-      case SNDRV_CTL_ELEM_TYPE_ENUMERATED:
-        printf("%u", v.value.enumerated.item[i]);
-        break;
-      case SNDRV_CTL_ELEM_TYPE_BYTES:
-        printf("%02x", v.value.bytes.data[i]);
-        break;
-      case SNDRV_CTL_ELEM_TYPE_IEC958:
-        printf("%02x", v.value.iec958.status[i]);
-        break;
-      case SNDRV_CTL_ELEM_TYPE_INTEGER64:
-        printf("%lld", v.value.integer64.value[i]);
-        break;
-      default:
-        printf("%ld", v.value.integer.value[i]);
-    }
+    if (bytes)
+      printf("%02x", bytes[i]);
+    else if (info.type == SNDRV_CTL_ELEM_TYPE_ENUMERATED)
+      printf("%u", v.value.enumerated.item[i]);
+    else if (info.type == SNDRV_CTL_ELEM_TYPE_INTEGER64)
+      printf("%lld", v.value.integer64.value[i]);
+    else
+      printf("%ld", v.value.integer.value[i]);
   }
 }
 
