@@ -47,6 +47,9 @@ armv7-glibc aarch64-glibc riscv64-glibc mipsel-glibc: deps
 # Steps that other makefiles in mk/ add to the test run; the unit tests close it, so
 # the run ends with CTest's summary.
 TEST_STEPS =
+# The boards of e2e/boards/boards.sh for which the shell command $(1) prints $$b, their name,
+# with their row set: one table of the boards for every makefile.
+e2e_rows = $(shell bash -c '. e2e/boards/boards.sh && for b in $$BOARDS_ALL; do board $$b && $(1); done')
 -include mk/*.mk
 
 unit: all armv7-glibc aarch64-glibc riscv64-glibc mipsel-glibc

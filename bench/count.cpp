@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../e2e/card.hpp"
+#include "../e2e/helpers/card.hpp"
 #include "filler.hpp"
 #include "model.hpp"
 

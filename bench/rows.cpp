@@ -7,7 +7,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "../e2e/card.hpp"
+#include "../e2e/helpers/card.hpp"
 #include "abi32.hpp"
 #include "commands.hpp"
 #include "filler.hpp"

@@ -25,7 +25,7 @@ echo "@@B \$(korvel | head -n1)"
 echo "@@B \$(bench time $RUNS /bin/korvel)"
 echo "@@B \$(bench peak /bin/korvel)"
 SESSION
-e2e/boot.sh armv7 "$DIR/session" "$KORVEL" "$DIR" "$DIR/bench"
+e2e/boards/boot.sh armv7 "$DIR/session" "$KORVEL" "$DIR" "$DIR/bench"
 
 echo "bench: on the armv7 board:"
 grep -a '^@@B ' "$DIR/console.log" | sed 's/^@@B /  /'

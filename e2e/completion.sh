@@ -2,14 +2,14 @@
 # The bash completion typed for real on a board: Debian's bash-static of the board's
 # architecture reads keys through readline from a pseudo terminal and completes
 # against the board's cards with korvel. After each case's keys the line must equal
-# the one in e2e/completion-cases, and no error text may reach the terminal.
+# the one in e2e/tables/completion-cases, and no error text may reach the terminal.
 #
 #   e2e/completion.sh [BOARD [KORVEL]]
 #
 # The x86_64 board is the default: it has a card without controls.
 set -eu
 cd "$(dirname "$0")/.."
-. e2e/boards.sh
+. e2e/boards/boards.sh
 BOARD=${1:-x86_64}
 board "$BOARD"
 KORVEL=${2:-$KORVEL_DEFAULT}
@@ -20,20 +20,13 @@ say() { echo "e2e-completion[$BOARD]: $*"; }
 rm -rf "$DIR"
 mkdir -p "$DIR/bin"
 
-# The helpers, for the board's ABI and built like the control helper of e2e/boot.sh.
-helpers=()
-for h in pty addctl; do
-  out=build/e2e/ctl/$CXX_BOARD/$h
-  if [ ! -x "$out" ] || [ "e2e/$h.cpp" -nt "$out" ] || [ e2e/completion.sh -nt "$out" ]; then
-    mkdir -p "$(dirname "$out")"
-    "$CXX_BOARD" -std=c++20 -Wall -Wextra -Werror -Wno-psabi -Os -static -Wl,-z,max-page-size=0x10000 \
-      -o "$out.$$" "e2e/$h.cpp"
-    mv "$out.$$" "$out"
-  fi
-  helpers+=("$out")
-done
-e2e/kit.sh "$BOARD"  # it makes the apt configuration that e2e/bash.sh asks
-bash_static=$(e2e/bash.sh "$BOARD")
+e2e/boards/kit.sh "$BOARD"  # it makes the apt configuration that e2e/boards/bash.sh asks
+# The helpers (the kit brings their compiler), for the board's ABI and built as e2e/boards/boot.sh builds them.
+mkdir -p build/e2e
+flock build/e2e/helpers.lock sh -c "cmake --preset helpers-$HELPERS >/dev/null &&
+  cmake --build --preset helpers-$HELPERS >/dev/null" || { say "the helpers did not build"; exit 1; }
+helpers=(build/helpers-$HELPERS/bin/pty build/helpers-$HELPERS/bin/addctl)
+bash_static=$(e2e/boards/bash.sh "$BOARD")
 
 # The table: name, boards, the keys (printf %b), then => and the line in brackets.
 names=() want=()
@@ -47,7 +40,7 @@ while read -r name boards rest; do
   keys=${rest% => \[*}
   # Ctrl-T ends each case: it shows the line and empties it.
   printf '%b\024' "${keys%"${keys##*[! ]}"}" >>"$DIR/bin/completion-keys"
-done <e2e/completion-cases
+done <e2e/tables/completion-cases
 printf '\004' >>"$DIR/bin/completion-keys"
 say "${#names[@]} cases, korvel from $KORVEL, bash-static $(cat "$(dirname "$bash_static")/stamp")"
 
@@ -72,7 +65,7 @@ TERM=dumb pty '@@L[' bash-static --noprofile --rcfile /bin/completion-rc -i \
 xxd -p /tmp/tty | sed 's/^/@@T /'
 SESSION
 
-e2e/boot.sh "$BOARD" "$DIR/session" "$KORVEL" "$DIR" "${helpers[@]}" "$bash_static" \
+e2e/boards/boot.sh "$BOARD" "$DIR/session" "$KORVEL" "$DIR" "${helpers[@]}" "$bash_static" \
   "$DIR"/bin/*
 
 printf '%b' "$(grep -a '^@@T ' "$DIR/console.log" | cut -c5- | tr -d '\n' | sed 's/../\\x&/g')" |

@@ -10,7 +10,7 @@ mkdir -p "$DIR"
 echo "korvel on the emulated ARMv7 board: Debian's ARMv7 kernel under qemu-system-arm,"
 echo "two cards of the kernel's loopback sound driver, and on card 1 the controls of"
 echo "e2e/card.hpp, added as user-defined controls."
-e2e/boot.sh armv7 e2e/demo-session "${1:-build/armv7/korvel}" "$DIR"
+e2e/boards/boot.sh armv7 e2e/demo-session "${1:-build/armv7/korvel}" "$DIR"
 echo
 # The session sits between the markers of the init script.
 awk '/@@E2E CARDS/ { on = 1; next } /@@E2E DONE/ { on = 0 } on' "$DIR/console.log"

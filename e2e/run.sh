@@ -1,5 +1,5 @@
 #!/bin/bash
-# The end-to-end suite on one board and kernel generation: every case of e2e/cases
+# The end-to-end suite on one board and kernel generation: every case of e2e/tables/cases
 # for the board runs in one boot, and its stdout, stderr and exit status are compared
 # byte for byte with the golden files in e2e/golden. Each real card's inventory
 # from the helper is compared with e2e/cards as well, since the model test builds the
@@ -10,15 +10,15 @@
 # A case's golden files are NAME.out, NAME.err and NAME.status, or NAME.ABI.EXT
 # where the board's ABI (ilp32, lp64) changes the answer; NAME.KERNEL.EXT or
 # NAME.KERNEL.ABI.EXT hold a generation's answer where it differs from the one
-# before it, toward 6.1 (7.2 takes 6.12's variant, where 7.2 has none). A card's is
+# before it, toward 6.1, in the order of variants in e2e/boards/boards.sh. A card's is
 # NAME.txt, or NAME.KERNEL.txt. E2E_BLESS=1 writes what the board answered into the
 # golden files instead of comparing: into the 6.1 files on 6.1, and on another
 # generation into its own variant where the answer differs. A fault case whose run
-# broke a rule of the helper (e2e/fault.cpp) fails whatever its golden files hold,
+# broke a rule of its helper (e2e/helpers/) fails whatever its golden files hold,
 # and a bless leaves them as they are.
 set -eu
 cd "$(dirname "$0")/.."
-. e2e/boards.sh
+. e2e/boards/boards.sh
 BOARD=$1 KERNEL=$2
 board "$BOARD"
 suite_of "$KERNEL" >/dev/null
@@ -51,24 +51,30 @@ while read -r name boards words; do
     '@lock '*) printf 'tlock %s %s\n' "$name" "${words#@lock }" ;;
     *) printf 't %s %s\n' "$name" "$words" ;;
   esac >>"$session"
-done <e2e/cases
-# The fault table: name, boards, the change, korvel's words; golden files in
-# e2e/golden/fault. It runs once per board and generation, with the board's native
-# executable: the ARMv5TE run makes the requests of the ARMv7 run on the same board,
-# and a 64-bit ARM board's 32-bit run those of the armv7 board.
+done <e2e/tables/cases
+# The fault table (name, boards, the change, korvel's words) and then the stress
+# table (name, boards, the stress helper's words); golden files in e2e/golden/fault.
+# They run once per board and generation, in the run of the row's FAULTS: the ARMv5TE
+# run makes the requests of the ARMv7 run on the same board, and a 64-bit ARM board's
+# 32-bit run those of the armv7 board.
 mkdir -p "$DIR/got/fault"
-[ "${RUN_SUFFIX:-}" = -armel ] || [ "$ARCH:$ABI" = arm64:ilp32 ] || while read -r name boards change words; do
-  case $name in '' | '#'*) continue ;; esac
-  case ",$boards," in ,all, | *",$BOARD,"*) ;; *) continue ;; esac
-  names+=("fault/$name")
-  printf 'tfault fault/%s %s %s\n' "$name" "$change" "$words" >>"$session"
-done <e2e/faults
+exe=${RUN_SUFFIX:--${RUNS%% *}}
+if [ "${exe#-}" = "$FAULTS" ]; then
+  for table in faults:tfault stress:tstress; do
+    while read -r name boards words; do
+      case $name in '' | '#'*) continue ;; esac
+      case ",$boards," in ,all, | *",$BOARD,"*) ;; *) continue ;; esac
+      names+=("fault/$name")
+      printf '%s fault/%s %s\n' "${table#*:}" "$name" "$words" >>"$session"
+    done <"e2e/tables/${table%:*}"
+  done
+fi
 for card in $REAL; do
   printf 'tcard card.%s %s\n' "${card#*=}" "${card%%=*}" >>"$session"
 done
 say "${#names[@]} cases, $(echo $REAL | wc -w) real cards, korvel from $KORVEL"
 
-E2E_KERNEL=$KERNEL e2e/boot.sh "$BOARD" "$session" "$KORVEL" "$DIR"
+E2E_KERNEL=$KERNEL e2e/boards/boot.sh "$BOARD" "$session" "$KORVEL" "$DIR"
 # Figures that the cases measured, such as the time of the shared case.
 grep -a '^@@F ' "$DIR/console.log" | while read -r _ figure; do say "$figure"; done
 
@@ -88,15 +94,8 @@ for hex in "$DIR"/got/*.hex "$DIR"/got/fault/*.hex; do
   rm "$hex"
 done
 
-# The generations whose variants answer for this one, nearest first: itself, then
-# each one between it and 6.1, whose answers the plain files hold.
-gens=($KERNELS_ALL)
-for i in "${!gens[@]}"; do
-  [ "${gens[i]}" = "$KERNEL_BASE" ] && b=$i
-  [ "${gens[i]}" = "$KERNEL" ] && n=$i
-done
-middles=()
-for ((i = n; i != b; i += n > b ? -1 : 1)); do middles+=("${gens[i]}.$ABI" "${gens[i]}"); done
+# The variants that answer for this generation and ABI, nearest first (e2e/boards/boards.sh).
+middles=($(variants "$KERNEL" "$ABI"))
 
 # The file that holds the answer for this board and generation, of the variants
 # PREFIX.MIDDLE.SUFFIX with MIDDLE in the order given.
@@ -153,7 +152,7 @@ for name in "${names[@]}"; do
     [ "${E2E_BLESS:-}" != 1 ] || bad="$bad; not blessed"
   else
     for ext in out err status; do
-      check "$DIR/got/$name.$ext" "$GOLDEN/$name" "$ext" "$ext" "$ABI" ""
+      check "$DIR/got/$name.$ext" "$GOLDEN/$name" "$ext" "$ext" ""
     done
   fi
   result "$name"

@@ -7,7 +7,7 @@
 #   e2e/shell.sh BOARD [KORVEL]    BOARD: armv7, arm64, arm64-16k, x86_64, riscv64, armv6, mipsel
 set -eu
 cd "$(dirname "$0")/.."
-. e2e/boards.sh
+. e2e/boards/boards.sh
 BOARD=${1:?usage: e2e/shell.sh BOARD [KORVEL], BOARD one of: $BOARDS_ALL}
 board "$BOARD"
 KORVEL=${2:-$KORVEL_DEFAULT}
@@ -15,8 +15,8 @@ DIR=build/e2e/shell/$BOARD
 rm -rf "$DIR"
 mkdir -p "$DIR/bin"
 
-e2e/kit.sh "$BOARD"
-bash_static=$(e2e/bash.sh "$BOARD")
+e2e/boards/kit.sh "$BOARD"
+bash_static=$(e2e/boards/bash.sh "$BOARD")
 cp completion/korvel "$DIR/bin/korvel.bash"
 # The board's terminal takes this one's size; a serial line cannot tell it.
 size=$(stty size 2>/dev/null || echo "24 80")
@@ -43,4 +43,4 @@ ln -s bash-static /bin/bash
 poweroff -f
 SESSION
 
-E2E_SHELL=1 exec e2e/boot.sh "$BOARD" "$DIR/session" "$KORVEL" "$DIR" "$bash_static" "$DIR"/bin/*
+E2E_SHELL=1 exec e2e/boards/boot.sh "$BOARD" "$DIR/session" "$KORVEL" "$DIR" "$bash_static" "$DIR"/bin/*

@@ -1,7 +1,8 @@
 # The bash completion typed for real at bash-static on the boards (e2e/completion.sh).
 #   make completion                 every board, in parallel as the cores allow
 #   make completion BOARD=x86_64    one board
-COMPLETION_BOARDS = armv7 arm64 arm64-16k x86_64 riscv64 armv6 mipsel
+# The boards whose row of e2e/boards/boards.sh says COMPLETION=yes.
+COMPLETION_BOARDS = $(call e2e_rows,[ $$COMPLETION != yes ] || echo $$b)
 COMPLETION_RUN = $(or $(BOARD),$(COMPLETION_BOARDS))
 TEST_STEPS += completion
 

@@ -6,7 +6,7 @@
 TEST_STEPS += format-check tidy asan clang fuzz-smoke
 
 QUALITY_PACKAGES = clang-14 clang-tidy-14 clang-format-14 libclang-rt-14-dev
-FORMATTED = $(wildcard tools/korvel/*.[ch]pp tests/*.[ch]pp fuzz/*.[ch]pp e2e/*.[ch]pp)
+FORMATTED = $(wildcard tools/korvel/*.[ch]pp tests/*.[ch]pp fuzz/*.[ch]pp e2e/helpers/*.[ch]pp)
 FUZZER = build/fuzz/fuzz/korvel_fuzz
 FUZZ_SMOKE_SECONDS = 60
 FUZZ_SECONDS ?= 1800
@@ -36,7 +36,7 @@ fuzz-build: quality-deps
 # Each file against the build that compiles it; the tests' compile commands are the
 # sanitized build's. Its count of suppressed warnings per file is shown only on failure.
 tidy: asan fuzz-build
-	{ printf '%s\n' tools/korvel/*.cpp tests/*.cpp e2e/model_test.cpp | \
+	{ printf '%s\n' tools/korvel/*.cpp tests/*.cpp | \
 	    xargs -P$$(nproc) -n1 clang-tidy-14 --quiet -p build/asan && \
 	  printf '%s\n' fuzz/*.cpp | xargs -P$$(nproc) -n1 clang-tidy-14 --quiet -p build/fuzz; \
 	} 2>build/tidy.err || { cat build/tidy.err; exit 1; }

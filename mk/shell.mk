@@ -8,9 +8,9 @@
 TEST_STEPS += shell-test
 
 SHELL_BOARD = $(or $(BOARD),armv7)
-# The preset that builds a board's korvel: the folder of its executable under build/.
-# An unknown board has none; e2e/shell.sh names the boards.
-board_preset = $(shell bash -c '. e2e/boards.sh && board $(1) && basename $$(dirname $$KORVEL_DEFAULT)' 2>/dev/null)
+# The preset that builds a board's korvel: the first of its row's RUNS. An unknown board
+# has none; e2e/shell.sh names the boards.
+board_preset = $(shell bash -c '. e2e/boards/boards.sh && board $(1) && echo $${RUNS%% *}' 2>/dev/null)
 
 shell: $(if $(KORVEL),deps,$(call board_preset,$(SHELL_BOARD)))
 	@e2e/shell.sh $(SHELL_BOARD) $(KORVEL)

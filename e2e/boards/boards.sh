@@ -1,14 +1,19 @@
-# Facts of each emulated board, sourced by the kit, suite and demo scripts.
-# board BOARD sets: ARCH (Debian's), META (kernel meta package), ABI (golden-file
-# variant), KERNELS (the generations it boots), KERNEL_DEFAULT (the one it boots when
-# none is named: 6.1, or its first where it has no 6.1), QEMU (command without kernel, initrd
-# and append), CONSOLE, QEMU_PKG, MODULES (the ones to load; the kit adds what they
-# depend on), CARDS (the card numbers init waits for), REAL (NUMBER=NAME of each
-# real card, whose inventory is e2e/cards/NAME.txt), CXX_BOARD (compiler of the helper),
-# KORVEL_DEFAULT, CASES_OF (the board whose lines of e2e/cases and
-# e2e/completion-cases it runs: its own name unless it shares another's cards); DTB
-# (the device tree of the kernel package to boot with), MEM and KARGS (kernel
-# arguments beyond the console's) where a board needs them.
+# The boards' table, sourced by make, the kit, suite, completion, shell and demo
+# scripts and (through tests/words.sh) the model test: BOARDS_ALL names them, and
+# board BOARD sets one row, every row the same fields, as the kernel's KUnit runner
+# keeps one record per architecture. ARCH (Debian's), META (kernel meta package), ABI
+# (golden-file variant), KERNELS (the generations it boots), KERNEL_DEFAULT (the one it
+# boots when none is named: 6.1, or its first where it has no 6.1), QEMU (command
+# without kernel, initrd and append), CONSOLE, QEMU_PKG, MODULES (the ones to load;
+# the kit adds what they depend on), CARDS (the card numbers init waits for), REAL
+# (NUMBER=NAME of each real card, whose inventory is e2e/cards/NAME.txt), RUNS (the
+# executables it runs, by preset: the first is its own, build/PRESET/korvel, each
+# other a run of its own), FAULTS (the one of them that runs the fault and stress
+# tables), COMPLETION (yes when the completion test types at it), HELPERS (the ABI of
+# the helpers: the preset helpers-HELPERS builds them), CASES_OF (the board whose
+# lines of e2e/tables/cases and e2e/tables/completion-cases it runs: its own name unless it shares
+# another's cards); DTB (the device tree of the kernel package to boot with), MEM and
+# KARGS (kernel arguments beyond the console's) where a board needs them.
 
 # The loopback driver makes card 0 as it comes and card 1 small, for our controls.
 ALOOP_ARGS="index=0,1 enable=1,1 pcm_substreams=8,1"
@@ -19,6 +24,21 @@ BOARDS_ALL="armv7 arm64 arm64-16k x86_64 riscv64 armv6 mipsel"
 # plain golden files hold.
 KERNELS_ALL="5.10 6.1 6.12 7.2"
 KERNEL_BASE=6.1
+
+# The middles of the golden files that answer for generation $1 and ABI $2, nearest
+# first, each a NAME.MIDDLE.EXT: the generation's own and each one's between it and
+# the one the plain files hold, of the ABI and then of any, then the ABI's; the plain
+# NAME.EXT answers last. 7.2 thus takes 6.12's variant, where 7.2 has none.
+variants() {
+  local gens i b n
+  gens=($KERNELS_ALL)
+  for i in "${!gens[@]}"; do
+    [ "${gens[i]}" = "$KERNEL_BASE" ] && b=$i
+    [ "${gens[i]}" = "$1" ] && n=$i
+  done
+  for ((i = n; i != b; i += n > b ? -1 : 1)); do echo "${gens[i]}.$2 ${gens[i]}"; done
+  echo "$2"
+}
 suite_of() {
   case $1 in
     5.10) echo bullseye ;;
@@ -32,7 +52,7 @@ suite_of() {
 # apt through the configuration of our own for a generation's release, under
 # build/e2e/apt/ (made by apt_ready), for every board's architecture, and riscv64's for
 # the build, which takes trixie's musl for it (scripts/musl-riscv64); from any folder.
-APT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/e2e/apt
+APT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/e2e/apt
 APT_ARCHES="amd64 arm64 armhf riscv64 armel mipsel"
 apt_of() {
   local dir arch
@@ -90,7 +110,7 @@ board() {
   CARDS="0 1"
   KERNELS=$KERNELS_ALL
   CASES_OF=$1
-  DTB="" MEM=256 KARGS=""
+  DTB="" MEM=256 KARGS="" COMPLETION=yes
   audio=0
   case $1 in
     armv7)
@@ -102,15 +122,17 @@ board() {
       sound usb-audio bus=xhci.0,port=2,multi=on
       MODULES="$MODULES xhci-pci snd-usb-audio"
       CARDS="$CARDS 4 5" REAL="4=usb-stereo 5=usb-multi"
-      CXX_BOARD=arm-linux-gnueabihf-g++ KORVEL_DEFAULT=build/armv7/korvel ;;
+      RUNS="armv7 armel" FAULTS=armv7 HELPERS=armv7 ;;
     arm64 | arm64-16k)
-      # The same ARMv7 executables, through the kernel's 32-bit compat layer.
+      # The same ARMv7 executables, through the kernel's 32-bit compat layer, and the
+      # native one, which makes the fault cases' requests.
+      RUNS="armv7 aarch64 armel" FAULTS=aarch64
       ARCH=arm64 META=linux-image-arm64 ABI=ilp32 CONSOLE=ttyAMA0
       QEMU="qemu-system-aarch64 -M virt -cpu cortex-a57" QEMU_PKG=qemu-system-arm
       if [ "$1" = arm64-16k ]; then
         # Debian's kernel with 16K pages, on a CPU with that granule: cortex-a76 runs
         # the suite in half the time of max under TCG.
-        META=linux-image-arm64-16k KERNELS="6.12 7.2" CASES_OF=arm64
+        META=linux-image-arm64-16k KERNELS="6.12 7.2" CASES_OF=arm64 RUNS="armv7 aarch64"
         QEMU="qemu-system-aarch64 -M virt -cpu cortex-a76"
       fi
       QEMU="$QEMU -device qemu-xhci,id=xhci"
@@ -118,7 +140,7 @@ board() {
       two_hdas
       MODULES="$MODULES xhci-pci snd-usb-audio snd-hda-codec-generic snd-hda-intel"
       CARDS="$CARDS 4 6 8" REAL="4=usb-stereo 6=hda-hp 8=hda-two-codecs"
-      CXX_BOARD=arm-linux-gnueabihf-g++ KORVEL_DEFAULT=build/armv7/korvel ;;
+      HELPERS=armv7 ;;
     x86_64)
       # PVH boot of the uncompressed kernel: more than twice as fast under TCG.
       ARCH=amd64 META=linux-image-amd64 ABI=lp64 CONSOLE=ttyS0
@@ -129,7 +151,7 @@ board() {
       sound hda-duplex bus=hda0.0
       sound AC97
       sound ES1370
-      CXX_BOARD=g++ KORVEL_DEFAULT=build/x86_64/korvel
+      RUNS=x86_64 FAULTS=x86_64 HELPERS=x86_64
       # The dummy driver's card, and a virtual MIDI card that has no controls.
       MODULES="$MODULES snd-dummy snd-seq-virmidi snd-virmidi"
       MODULES="$MODULES xhci-pci snd-usb-audio snd-hda-codec-generic snd-hda-intel"
@@ -145,7 +167,7 @@ board() {
       two_hdas
       MODULES="$MODULES xhci-pci snd-usb-audio snd-hda-codec-generic snd-hda-intel"
       CARDS="$CARDS 4 5 6 8" REAL="4=usb-stereo 5=usb-multi 6=hda-hp 8=hda-two-codecs"
-      CXX_BOARD=riscv64-linux-gnu-g++ KORVEL_DEFAULT=build/riscv64/korvel ;;
+      RUNS=riscv64 FAULTS=riscv64 HELPERS=riscv64 ;;
     armv6)
       # A Raspberry Pi Zero (ARM1176) with Debian's armel kernel; bullseye's index here
       # has no armel, and Debian dropped armel after trixie. raspi takes only its own
@@ -163,7 +185,7 @@ board() {
       MODULES="$MODULES snd-usb-audio"
       CARDS="$CARDS 4 5" REAL="4=usb-stereo 5=usb-multi"
       # ARMv7 code dies on the ARM1176 at its first instruction.
-      CXX_BOARD=arm-linux-gnueabi-g++ KORVEL_DEFAULT=build/armel/korvel ;;
+      RUNS=armel FAULTS=armel HELPERS=armel ;;
     mipsel)
       # A router's MIPS32r2 core with no FPU on qemu's Malta board; Debian builds
       # mipsel up to bookworm only, and its Malta kernel has no HDA driver.
@@ -177,7 +199,7 @@ board() {
       MODULES="$MODULES snd-dummy snd-seq-virmidi snd-virmidi"
       MODULES="$MODULES xhci-pci snd-usb-audio snd-intel8x0 snd-ens1370"
       CARDS="$CARDS 2 3 4 5 9 10" REAL="4=usb-stereo 5=usb-multi 9=ac97 10=es1370"
-      CXX_BOARD=mipsel-linux-gnu-g++ KORVEL_DEFAULT=build/mipsel/korvel ;;
+      RUNS=mipsel FAULTS=mipsel HELPERS=mipsel ;;
     *)
       echo "e2e: unknown board '$1' ($BOARDS_ALL)" >&2
       return 1 ;;
@@ -186,6 +208,7 @@ board() {
     *" $KERNEL_BASE "*) KERNEL_DEFAULT=$KERNEL_BASE ;;
     *) KERNEL_DEFAULT=${KERNELS%% *} ;;
   esac
+  KORVEL_DEFAULT=build/${RUNS%% *}/korvel
   QEMU="$QEMU -m $MEM -nographic -no-reboot"
   APPEND="console=$CONSOLE quiet loglevel=0 panic=-1 rdinit=/init${KARGS:+ $KARGS}"
 }
@@ -194,7 +217,7 @@ board() {
 # files and a helper of its own ABI, and a run folder of its own.
 korvel_abi() {
   if [ "$ARCH" = arm64 ] && [ "$(od -An -tx1 -j4 -N1 "$1" 2>/dev/null)" = " 02" ]; then
-    ABI=lp64 CXX_BOARD=aarch64-linux-gnu-g++ RUN_SUFFIX=-aarch64
+    ABI=lp64 HELPERS=aarch64 RUN_SUFFIX=-aarch64
   fi
 }
 
@@ -207,7 +230,7 @@ module_args() {
     snd-virmidi) echo "index=3" ;;
     snd-usb-audio) echo "index=4,5" ;;
     # The first controller's codec gets its line out declared a headphone and the
-    # hint for an independent headphone (e2e/hda-hp.patch): an enumerated control.
+    # hint for an independent headphone (e2e/boards/hda-hp.patch): an enumerated control.
     snd-hda-intel) echo "index=6,8 patch=hda-hp.patch" ;;
     snd-intel8x0) echo "index=9" ;;
     snd-ens1370) echo "index=10" ;;

@@ -2,12 +2,13 @@
 // the helpers write it and read it back, on one board and in one ABI.
 #pragma once
 
-#include <fcntl.h>
 #include <sound/asound.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdio>
+
+#include "control.hpp"
 
 namespace e2e {
 
@@ -25,7 +26,7 @@ inline bool restoreState(const char* file, int card, const char** what) {
   *what = file;
   if (!f) return false;
   static Saved s;  // static, as WHAT may point into them
-  static char path[32];
+  static ControlPath path;
   int opened = -1, fd = -1;
   bool ok = true;
   while (ok && fread(&s, sizeof s, 1, f) == 1) {
@@ -33,10 +34,10 @@ inline bool restoreState(const char* file, int card, const char** what) {
     if (s.card != opened) {
       if (fd >= 0) close(fd);
       opened = s.card;
-      snprintf(path, sizeof path, "/dev/snd/controlC%d", opened);
-      fd = open(path, O_RDWR | O_CLOEXEC);
+      path = controlPath(opened);
+      fd = openCard(opened);
     }
-    *what = fd < 0 ? path : reinterpret_cast<const char*>(s.value.id.name);
+    *what = fd < 0 ? path.text : reinterpret_cast<const char*>(s.value.id.name);
     ok = fd >= 0 && ioctl(fd, SNDRV_CTL_IOCTL_ELEM_WRITE, &s.value) == 0;
   }
   if (fd >= 0) close(fd);

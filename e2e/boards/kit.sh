@@ -5,14 +5,14 @@
 # static busybox. The kit is reused while apt offers the same packages, and remade
 # when one changes.
 #
-#   e2e/kit.sh BOARD [KERNEL]     (the board's default generation when not given)
+#   e2e/boards/kit.sh BOARD [KERNEL]     (the board's default generation when not given)
 #
 # The releases' package lists come from an apt configuration of our own under
 # build/e2e/apt/, made from the machine's Debian sources with only the release
 # changed. Installs the host packages it needs when run as root; otherwise names them.
 set -eu
-cd "$(dirname "$0")/.."
-. e2e/boards.sh
+cd "$(dirname "$0")/../.."
+. e2e/boards/boards.sh
 board "$1"
 BOARD=$1 KERNEL=${2:-$KERNEL_DEFAULT}
 SUITE=$(suite_of "$KERNEL")
@@ -33,7 +33,11 @@ want cpio cpio
 want xz xz-utils
 [ "$ARCH" = amd64 ] && want zstd zstd
 want "${QEMU%% *}" "$QEMU_PKG"
-want "$CXX_BOARD" "$([ "$CXX_BOARD" = g++ ] && echo g++ || echo "g++-${CXX_BOARD%-g++}")"
+# The helpers' compiler, as their toolchain file names it.
+triplet=$(sed -n 's/^set(KORVEL_TRIPLET \(.*\))$/\1/p' "cmake/$HELPERS-glibc.cmake")
+want "$triplet-g++" "$([ "$triplet" = "$(gcc -dumpmachine)" ] && echo g++ || echo "g++-${triplet//_/-}")"
+want cmake cmake
+want ninja ninja-build
 
 if [ -n "$need" ]; then
   [ "$(id -u)" = 0 ] || die "the $BOARD board needs, as root: apt-get install -y$need"

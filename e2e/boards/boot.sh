@@ -3,15 +3,15 @@
 # the serial console in DIR/console.log. Fails, with the console log, when the boot
 # runs over its time bound or a marker of the init script is missing.
 #
-#   e2e/boot.sh BOARD SESSION KORVEL DIR [PROGRAM...]
+#   e2e/boards/boot.sh BOARD SESSION KORVEL DIR [PROGRAM...]
 #
 # Each further PROGRAM is put into the board's /bin beside korvel.
 # E2E_KERNEL is the kernel generation (default: the board's, 6.1 on most);
 # E2E_TIMEOUT bounds the boot in seconds (default 600); E2E_SHELL=1 gives the board
 # this terminal instead, once its cards are up, within that bound.
 set -eu
-cd "$(dirname "$0")/.."
-. e2e/boards.sh
+cd "$(dirname "$0")/../.."
+. e2e/boards/boards.sh
 BOARD=$1 SESSION=$2 KORVEL=$3 DIR=$4
 shift 4
 board "$BOARD"
@@ -25,25 +25,14 @@ say() { echo "e2e[$BOARD${RUN_SUFFIX:-} $KERNEL]: $*"; }
 die() { echo "e2e[$BOARD${RUN_SUFFIX:-} $KERNEL]: error: $*" >&2; exit 1; }
 
 [ -f "$KORVEL" ] || die "no korvel executable at $KORVEL (build it first)"
-e2e/kit.sh "$BOARD" "$KERNEL"
+e2e/boards/kit.sh "$BOARD" "$KERNEL"
 
-# The helpers are built for the board's ABI, once per compiler, atomically: two
-# boards that share them may build them at the same time. Their segments are aligned
-# for pages of up to 64 KiB, as a 16K arm64 kernel needs of 32-bit code too.
-helpers=build/e2e/ctl/$CXX_BOARD
-for helper in ctl fault; do
-  bin=$helpers/$helper
-  stale=$([ -x "$bin" ] || echo new)
-  for src in e2e/$helper.cpp e2e/card.hpp e2e/state.hpp e2e/boot.sh; do
-    if [ "$src" -nt "$bin" ]; then stale=$src; fi
-  done
-  if [ -n "$stale" ]; then
-    mkdir -p "$(dirname "$bin")"
-    "$CXX_BOARD" -std=c++20 -Wall -Wextra -Werror -Wno-psabi -Os -static \
-      -Wl,-z,max-page-size=0x10000 -o "$bin.$$" e2e/$helper.cpp
-    mv "$bin.$$" "$bin"
-  fi
-done
+# The helpers, built for the board's ABI by their preset; two boards that share them
+# may build them at the same time.
+helpers=build/helpers-$HELPERS/bin
+mkdir -p build/e2e
+flock build/e2e/helpers.lock sh -c "cmake --preset helpers-$HELPERS >/dev/null &&
+  cmake --build --preset helpers-$HELPERS >/dev/null" || die "the helpers did not build"
 
 root=$DIR/root
 rm -rf "$root"
@@ -51,12 +40,12 @@ mkdir -p "$root/bin" "$root/lib/modules" "$root/lib/firmware" "$root/etc" "$root
   "$root/proc" "$root/sys"
 cp "$KIT/busybox" "$root/bin/busybox"
 cp "$KORVEL" "$root/bin/korvel"
-cp "$helpers/ctl" "$helpers/fault" "$root/bin/"
+cp "$helpers/ctl" "$helpers/fault" "$helpers/stress" "$root/bin/"
 for p in "$@"; do cp "$p" "$root/bin/"; done
-cp e2e/hda-hp.patch "$root/lib/firmware/"
-cp e2e/init "$root/init"
+cp e2e/boards/hda-hp.patch "$root/lib/firmware/"
+cp e2e/boards/init "$root/init"
 cp "$SESSION" "$root/session"
-chmod 755 "$root/init" "$root/bin/korvel" "$root/bin/ctl" "$root/bin/fault"
+chmod 755 "$root/init" "$root/bin/korvel" "$root/bin/ctl" "$root/bin/fault" "$root/bin/stress"
 while read -r m; do
   cp "$KIT/modules/$m.ko" "$root/lib/modules/"
   echo "$m $(module_args "$m")" >>"$root/etc/modules"

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "card.hpp"
+#include "../e2e/helpers/card.hpp"
 
 namespace {
 
@@ -33,9 +33,10 @@ const std::string kAbi = sizeof(long) == 4 ? "ilp32" : "lp64";
 struct Case {
   std::string name;
   std::string kernel;
-  // The generations whose variants and rules answer for this one, nearest first:
-  // itself, then each one between it and the one the plain files hold (e2e/run.sh).
-  std::vector<std::string> chain;
+  // The middles of the golden variants that answer for this generation and ABI,
+  // nearest first, as e2e/boards/boards.sh gives them to e2e/run.sh; the generations among
+  // them are those whose rules hold here too.
+  std::vector<std::string> variants;
   bool fullStdout;  // korvel's standard output on a full device
   // The element that another process holds claimed with ELEM_LOCK, when there is one.
   std::optional<std::pair<int, std::string>> locked;
@@ -59,7 +60,7 @@ struct Board {
   std::vector<std::string> kernels;
 };
 
-// The table as the shell reads it (e2e/words.sh), as read once.
+// The table as the shell reads it (tests/words.sh), as read once.
 struct Table {
   std::map<std::string, Board> boards;
   std::map<int, std::string> realCards;  // by card number, on any board
@@ -75,8 +76,11 @@ const Table& table() {
       std::getline(in, s, '\0');
       return s;
     };
-    const std::vector<std::string> generations = split(field());
-    const auto base = std::find(generations.begin(), generations.end(), field());
+    std::map<std::string, std::vector<std::string>> variants;  // of this ABI, by generation
+    for (const std::string& k : split(field())) {
+      std::string ilp32 = field(), lp64 = field();
+      variants[k] = split(kAbi == "ilp32" ? ilp32 : lp64);
+    }
     for (int n = std::stoi(field()); n > 0; --n) {
       std::string name = field();
       Board& b = t.boards[name];
@@ -99,12 +103,8 @@ const Table& table() {
         if (b.abi == kAbi &&
             (boards == "all" || ("," + boards + ",").find("," + board + ",") != std::string::npos))
           kernels.insert(b.kernels.begin(), b.kernels.end());
-      for (const std::string& k : kernels) {
-        auto at = std::find(generations.begin(), generations.end(), k);
-        std::vector<std::string> chain;
-        for (; at != base; at += at < base ? 1 : -1) chain.push_back(*at);
-        t.cases.push_back({name, k, chain, full, locked, words});
-      }
+      for (const std::string& k : kernels)
+        t.cases.push_back({name, k, variants.at(k), full, locked, words});
     }
     return t;
   }();
@@ -112,21 +112,14 @@ const Table& table() {
 }
 
 bool inherits(const Case& c, const char* kernel) {
-  return std::find(c.chain.begin(), c.chain.end(), kernel) != c.chain.end();
+  return std::find(c.variants.begin(), c.variants.end(), kernel) != c.variants.end();
 }
 
-// The first of a file's variants that exists: the generations', then the ABI's, then
-// the plain one, as e2e/run.sh picks them.
+// The first of a file's variants that exists, else the plain one, as e2e/run.sh picks.
 std::string pick(const std::string& prefix, const std::string& ext, const Case& c) {
-  std::vector<std::string> middles;
-  for (const std::string& k : c.chain) {
-    const std::string generation = k + ".";
-    middles.insert(middles.end(), {generation + kAbi + ".", generation});
-  }
-  middles.insert(middles.end(), {kAbi + ".", ""});
-  for (const std::string& m : middles) {
+  for (const std::string& m : c.variants) {
     std::string path = prefix;
-    path.append(".").append(m).append(ext);
+    path.append(".").append(m).append(".").append(ext);
     if (std::ifstream(path)) return path;
   }
   return prefix + "." + ext;

@@ -10,7 +10,6 @@
 //                      on standard output, and hold it until killed
 //
 // Built static for the board's ABI; the records come from the kernel's own header.
-#include <fcntl.h>
 #include <sound/asound.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -24,6 +23,7 @@
 #include <vector>
 
 #include "card.hpp"
+#include "control.hpp"
 #include "state.hpp"
 
 namespace {
@@ -38,10 +38,8 @@ using e2e::Saved;
 }
 
 int openCard(int card, bool quiet) {
-  char path[32];
-  snprintf(path, sizeof path, "/dev/snd/controlC%d", card);
-  int fd = open(path, O_RDWR);
-  if (fd < 0 && !quiet) die("open", path);
+  int fd = e2e::openCard(card);
+  if (fd < 0 && !quiet) die("open", e2e::controlPath(card).text);
   return fd;
 }
 
@@ -119,14 +117,8 @@ void add(int card) {
 }
 
 std::vector<snd_ctl_elem_id> listIds(int fd) {
-  snd_ctl_elem_list list;
-  memset(&list, 0, sizeof list);
-  if (ioctl(fd, SNDRV_CTL_IOCTL_ELEM_LIST, &list) < 0) die("list", "count");
-  std::vector<snd_ctl_elem_id> ids(list.count);
-  list.space = list.count;
-  list.pids = ids.data();
-  if (ioctl(fd, SNDRV_CTL_IOCTL_ELEM_LIST, &list) < 0) die("list", "ids");
-  ids.resize(list.used);
+  std::vector<snd_ctl_elem_id> ids;
+  if (!e2e::listIds(fd, ids)) die("list", "ids");
   return ids;
 }
 
@@ -147,24 +139,20 @@ void showValues(int fd, const snd_ctl_elem_id& id, const snd_ctl_elem_info& info
   if (ioctl(fd, SNDRV_CTL_IOCTL_ELEM_READ, &v) < 0)
     die("read", reinterpret_cast<const char*>(id.name));
   unsigned n = info.type == SNDRV_CTL_ELEM_TYPE_IEC958 ? sizeof v.value.iec958.status : info.count;
+  // BYTES and IEC958 show their bytes alike.
+  const unsigned char* bytes = info.type == SNDRV_CTL_ELEM_TYPE_BYTES    ? v.value.bytes.data
+                               : info.type == SNDRV_CTL_ELEM_TYPE_IEC958 ? v.value.iec958.status
+                                                                         : nullptr;
   for (unsigned i = 0; i < n; ++i) {
     printf(i == 0 ? " values=" : ",");
-    switch (info.type) {
-      case SNDRV_CTL_ELEM_TYPE_ENUMERATED:
-        printf("%u", v.value.enumerated.item[i]);
-        break;
-      case SNDRV_CTL_ELEM_TYPE_BYTES:
-        printf("%02x", v.value.bytes.data[i]);
-        break;
-      case SNDRV_CTL_ELEM_TYPE_IEC958:
-        printf("%02x", v.value.iec958.status[i]);
-        break;
-      case SNDRV_CTL_ELEM_TYPE_INTEGER64:
-        printf("%lld", v.value.integer64.value[i]);
-        break;
-      default:
-        printf("%ld", v.value.integer.value[i]);
-    }
+    if (bytes)
+      printf("%02x", bytes[i]);
+    else if (info.type == SNDRV_CTL_ELEM_TYPE_ENUMERATED)
+      printf("%u", v.value.enumerated.item[i]);
+    else if (info.type == SNDRV_CTL_ELEM_TYPE_INTEGER64)
+      printf("%lld", v.value.integer64.value[i]);
+    else
+      printf("%ld", v.value.integer.value[i]);
   }
 }
 

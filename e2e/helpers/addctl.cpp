@@ -3,7 +3,6 @@
 // enumeration set to its first item.
 //
 //   addctl CARD NAME [ITEM...]
-#include <fcntl.h>
 #include <sound/asound.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -15,13 +14,15 @@
 #include <cstring>
 #include <string>
 
+#include "control.hpp"
+
 int main(int argc, char** argv) {
   if (argc < 3) {
     (void)fprintf(stderr, "usage: addctl CARD NAME [ITEM...]\n");
     return 2;
   }
-  std::string path = std::string("/dev/snd/controlC") + argv[1];
-  int fd = open(path.c_str(), O_RDWR);
+  int card = atoi(argv[1]);
+  int fd = e2e::openCard(card);
   snd_ctl_elem_info info;
   memset(&info, 0, sizeof info);
   info.id.iface = SNDRV_CTL_ELEM_IFACE_MIXER;
@@ -40,7 +41,8 @@ int main(int argc, char** argv) {
     info.value.integer.max = 1;
   }
   if (fd < 0 || ioctl(fd, SNDRV_CTL_IOCTL_ELEM_ADD, &info) < 0) {
-    (void)fprintf(stderr, "addctl: %s %s: %s\n", path.c_str(), argv[2], strerror(errno));
+    (void)fprintf(stderr, "addctl: %s %s: %s\n", e2e::controlPath(card).text, argv[2],
+                  strerror(errno));
     return 1;
   }
   close(fd);

@@ -1,16 +1,20 @@
 #!/bin/bash
 # Prints the boards and the case table with each case's words as the shell reads them,
 # for the model test, every field ending in NUL. First the kernel generations in
-# order and the one the plain golden files hold, the number of boards, and per board
-# its name, ABI, kernel generations and real cards (NUMBER=NAME, space-separated);
+# order, and for each the middles of its golden variants (variants in boards.sh) of
+# the ABI ilp32 and of lp64; the number of boards, and per board its name, ABI, kernel
+# generations and real cards (NUMBER=NAME, space-separated);
 # then per case its name, its boards, where korvel's standard output goes (- or
 # /dev/full), the card and name of the element another process holds claimed (- and
 # an empty name for none), the number of words and the words.
 #
-#   e2e/words.sh CASES >OUT
+#   tests/words.sh CASES >OUT
 set -eu
-. "$(dirname "$0")/boards.sh"
-printf '%s\0' "$KERNELS_ALL" "$KERNEL_BASE"
+. "$(dirname "$0")/../e2e/boards/boards.sh"
+printf '%s\0' "$KERNELS_ALL"
+for k in $KERNELS_ALL; do
+  printf '%s\0' "$(echo $(variants "$k" ilp32))" "$(echo $(variants "$k" lp64))"
+done
 printf '%d\0' $(echo $BOARDS_ALL | wc -w)
 for b in $BOARDS_ALL; do
   board "$b"
