@@ -1,16 +1,20 @@
 #!/bin/bash
 # The benchmark: on the ARMv7 board, the loopback card filled with user-defined
-# controls up to N in all; the median time of one listing over RUNS runs and its peak
-# resident memory, measured there; the stripped sizes of the ARMv7 and the ARMv5TE
-# executables; their user-space instructions per listed row, counted under user-mode
-# qemu with the card in memory; the element requests and write calls of one listing,
-# counted on the model.
+# controls up to N in all; one listing timed against the floor (bench/floor.cpp: the
+# same requests and one write per row, nothing formatted) in ROUNDS rounds of RUNS
+# listings of each, taking turns, as the ratios of the medians and the minimums; the
+# peak resident memory of one listing, measured there; the stripped sizes of the
+# ARMv7 and the ARMv5TE executables; their user-space instructions per listed row,
+# the system calls' wrappers included, counted under user-mode qemu with the card in
+# memory; the element requests and write calls of one listing, counted on the model.
 #
-#   bench/run.sh [KORVEL]      BENCH_CONTROLS (default 1024), BENCH_RUNS (default 200)
+#   bench/run.sh [KORVEL]      BENCH_CONTROLS (default 1024), BENCH_ROUNDS (default 5),
+#                              BENCH_RUNS (default 200)
 set -eu
 cd "$(dirname "$0")/.."
 KORVEL=${1:-build/armv7/korvel}
 N=${BENCH_CONTROLS:-1024}
+ROUNDS=${BENCH_ROUNDS:-5}
 RUNS=${BENCH_RUNS:-200}
 DIR=build/bench
 mkdir -p "$DIR"
@@ -18,18 +22,22 @@ mkdir -p "$DIR"
 # The loopback driver gives card 0 its 96 controls; the helper adds the rest.
 arm-linux-gnueabihf-g++ -std=c++20 -Wall -Wextra -Werror -Wno-psabi -Os -static \
   -o "$DIR/bench" bench/bench.cpp
+cmake --build --preset armv7 --target bench_floor >/dev/null
+cp build/armv7/bench/bench_floor "$DIR/floor"
 cat >"$DIR/session" <<SESSION
 bench fill 0 \$(( $N - \$(korvel | head -n1 | cut -d' ' -f4) )) || fail "bench fill"
 korvel >/dev/null || fail "korvel"
 echo "@@B \$(korvel | head -n1)"
-echo "@@B \$(bench time $RUNS /bin/korvel)"
+floor >/dev/null || fail "floor"
+echo "@@B \$(bench race $ROUNDS $RUNS /bin/korvel /bin/floor)"
 echo "@@B \$(bench peak /bin/korvel)"
 SESSION
-e2e/boot.sh armv7 "$DIR/session" "$KORVEL" "$DIR" "$DIR/bench"
+e2e/boot.sh armv7 "$DIR/session" "$KORVEL" "$DIR" "$DIR/bench" "$DIR/floor"
 
 echo "bench: on the armv7 board:"
 grep -a '^@@B ' "$DIR/console.log" | sed 's/^@@B /  /'
-grep -aq '^@@B bench: median' "$DIR/console.log" || { echo "bench: no timing" >&2; exit 1; }
+line=$(grep -a '^@@B bench: .* rounds of' "$DIR/console.log") || { echo "bench: no timing" >&2; exit 1; }
+ratio=$(echo "$line" | sed 's/.*median .* ratio \([0-9.]*\); minimum.*/\1/')
 line=$(grep -a '^@@B bench: peak' "$DIR/console.log") || { echo "bench: no peak memory" >&2; exit 1; }
 kib=$(echo "$line" | sed 's/.*memory after exec: \([0-9]*\) KiB.*/\1/')
 
@@ -46,14 +54,15 @@ armel_size=$(stat -c %s "$DIR/armel.stripped")
 cmake --build --preset armel --target bench_rows >/dev/null
 armel_rows=$(bench/count-rows.py build/armel/bench/bench_rows "$N" arm-linux-gnueabi-nm arm1176 2>/dev/null)
 
-verdict() { [ "$1" -le "$2" ] && echo ok || { echo MISSED; missed=1; }; }
+verdict() { awk "BEGIN { exit !($1 <= $2) }" && echo ok || { echo MISSED; missed=1; }; }
 missed=0
 echo "bench: $KORVEL:$(file -b "$KORVEL" | tr ',' '\n' | grep -E '^ (ARM|statically linked)' | paste -sd,)"
-echo "bench: stripped ARMv7 executable: $size bytes (target at most 48 KB = 49152) $(verdict "$size" 49152)"
+echo "bench: one listing against the floor, ratio of the medians: $ratio (target at most 1.05) $(verdict "$ratio" 1.05)"
+echo "bench: stripped ARMv7 executable: $size bytes (target at most 32 KB = 32768) $(verdict "$size" 32768)"
 echo "bench: peak resident memory of one listing: $kib KiB (target at most 1024 KiB) $(verdict "$kib" 1024)"
-echo "bench: user-space instructions, ARMv7, card in memory: $rows (target at most 2000 per row) $(verdict "$per_row" 2000)"
-echo "bench: stripped ARMv5TE executable: $armel_size bytes (target at most 48 KB = 49152) $(verdict "$armel_size" 49152)"
-echo "bench: user-space instructions, ARMv5TE on arm1176, card in memory: $armel_rows"
+echo "bench: user-space instructions, ARMv7, card in memory: $rows (target at most 700 per row) $(verdict "$per_row" 700)"
+echo "bench: stripped ARMv5TE executable: $armel_size bytes (target at most 40 KB = 40960) $(verdict "$armel_size" 40960)"
+echo "bench: user-space instructions, ARMv5TE on arm1176, card in memory: $armel_rows (target at most 900 per row) $(verdict "${armel_rows%% *}" 900)"
 echo "bench: on the model:"
 build/host/bench/bench_count "$N" | sed 's/^/  /' || missed=1
 [ "$missed" = 0 ]
