@@ -166,8 +166,7 @@ Result<void> listControls(const Device& device, Console& console) {
     if (auto read = getElemValue(device, id, value)) {
       values.clear();
       if (auto r = formatValue(values, device, info, value); !r) return ending(r.error());
-      appendFormat(row, msg::kRow,
-                   {id.Numid, typeName(info.type), info.count, nameStr(id), values});
+      appendRow(row, id, info, values);
     } else if (cardGone(read.error())) {
       return ending(aboutElement(msg::kElemRead, id, read.error()));
     } else {

@@ -23,12 +23,6 @@ Result<Device> openCard(System& system, int card) {
   return Device{system, fd};
 }
 
-Result<void> ioctl(const Device& device, std::uint32_t request, void* record) {
-  int r = device.system.ioctl(device.fd, request, record);
-  if (r < 0) return Error::fromErrno(-r);
-  return {};
-}
-
 Result<std::uint32_t> getElemCount(const Device& device) {
   auto list = zeroed<elemList>();
   if (auto r = ioctl(device, SNDRV_CTL_IOCTL_ELEM_LIST, &list); !r) return r.error();

@@ -30,7 +30,12 @@ inline bool cardGone(const Error& error) { return error.number == ENODEV; }
 Result<Device> openCard(System& system, int card);
 
 // Sends one request with its record; the record comes back as the kernel left it.
-Result<void> ioctl(const Device& device, std::uint32_t request, void* record);
+// Inline, as every row makes two or three.
+inline Result<void> ioctl(const Device& device, std::uint32_t request, void* record) {
+  int r = device.system.ioctl(device.fd, request, record);
+  if (r < 0) return Error::fromErrno(-r);
+  return {};
+}
 
 // The number of elements of the card (ELEM_LIST with no space).
 Result<std::uint32_t> getElemCount(const Device& device);

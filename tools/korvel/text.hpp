@@ -44,6 +44,8 @@ class Format {
 
   // The format as written.
   std::string_view text() const { return text_; }
+  // The most bytes that it adds to its arguments, widths and padding included.
+  std::size_t fixed() const { return fixed_; }
 
  private:
   friend void appendFormat(Buffer&, const Format&, std::initializer_list<Arg>);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "messages.hpp"
 #include "text.hpp"
 
 namespace korvel {
@@ -22,6 +23,54 @@ constexpr TypeFacts kTypes[] = {
 };
 constexpr std::uint32_t kUnknownTypeCapacity = 128;
 
+// The common row's type column: the name of each type up to ENUM, padded to the
+// column's four places, and the tab after it.
+alignas(4) constexpr char kTypeColumns[][4] = {
+    {'N', 'O', 'N', 'E'}, {'B', 'O', 'O', 'L'}, {'I', 'N', 'T', ' '}, {'E', 'N', 'U', 'M'}};
+static_assert(std::size(kTypeColumns) == SNDRV_CTL_ELEM_TYPE_ENUMERATED + 1);
+
+// The common row's widths, as msg::kRow gives them.
+constexpr std::size_t kIdPlaces = 4, kCountPlaces = 2, kNamePlaces = kNameBytes;
+
+// Copies the element's name into its column of the row, padded with spaces to its
+// places: one pass of words, as a name lies on a 4-byte boundary, that finds the NUL
+// and whether every byte before it is ASCII, whose width is its length. Returns the
+// end, or nullptr when the name is not all ASCII.
+char* nameColumn(char* to, const elemID& id) {
+  const char* name = static_cast<const char*>(__builtin_assume_aligned(id.Name, 4));
+  std::uint32_t high = 0;
+  std::size_t size = 0;
+  for (std::uint32_t word; size < kNameBytes; size += sizeof word) {
+    std::memcpy(&word, name + size, sizeof word);
+    if ((word - 0x01010101u) & ~word & 0x80808080u) break;  // a zero byte in it
+    high |= word;
+    storeWord(to + size, word);
+  }
+  for (; size < kNameBytes && name[size] != 0; ++size) {
+    high |= static_cast<unsigned char>(name[size]);
+    to[size] = name[size];
+  }
+  if (high & 0x80808080u) return nullptr;
+  return fillShort(to + size, kNamePlaces - size, ' ');
+}
+
+// The digits of number, under 10000, left-aligned in a column of Places and the tab
+// after it: the spaces and the tab first, the digits over them.
+template <std::size_t Places>
+char* leftColumn(char* to, std::uint32_t number) {
+  storeWord(to, 0x20202020u);  // four spaces, of which the column takes Places
+  to[Places] = '\t';
+  char* end = to + (number < 10 ? 1 : number < 100 ? 2 : number < 1000 ? 3 : 4);
+  do {
+    // number / 10 for number under 43690, by a multiplication: ARMv5TE and ARMv7-A
+    // have no divide instruction.
+    std::uint32_t tenth = (number * 52429u) >> 19;
+    *--end = static_cast<char>('0' + (number - tenth * 10));
+    number = tenth;
+  } while (number != 0);
+  return to + Places + 1;
+}
+
 }  // namespace
 
 TypeName typeName(std::uint32_t type) {
@@ -39,6 +88,30 @@ TypeName typeName(std::uint32_t type) {
 
 std::uint32_t valueCapacity(std::uint32_t type) {
   return type < std::size(kTypes) ? kTypes[type].capacity : kUnknownTypeCapacity;
+}
+
+void appendRow(Buffer& row, const elemID& id, const elemInfo& info, std::string_view values) {
+  // The common row is written only where it fits without growing the buffer, whatever
+  // the name: there appendFormat's room, which counts the name's bytes, needs no more.
+  if (id.Numid < 10000 && info.type <= SNDRV_CTL_ELEM_TYPE_ENUMERATED && info.count < 100) {
+    if (char* to = row.spare(msg::kRow.fixed() + 20 + 4 + 20 + kNameBytes + values.size())) {
+      to = leftColumn<kIdPlaces>(to, id.Numid);
+      std::uint32_t type;
+      std::memcpy(&type, __builtin_assume_aligned(kTypeColumns[info.type], 4), 4);
+      storeWord(to, type);
+      to[4] = '\t';
+      to += 5;
+      to = leftColumn<kCountPlaces>(to, info.count);
+      if ((to = nameColumn(to, id))) {
+        *to++ = '\t';
+        to = copyShort(to, values.data(), values.size());
+        *to++ = '\n';
+        row.keep(to);
+        return;
+      }
+    }
+  }
+  appendFormat(row, msg::kRow, {id.Numid, typeName(info.type), info.count, nameStr(id), values});
 }
 
 Result<void> formatValue(Buffer& out, const Device& device, const elemInfo& info,
