@@ -23,6 +23,8 @@ Result<Device> openCard(System& system, int card) {
   return Device{system, fd};
 }
 
+Result<void> requestFailed(int number) { return Error::fromErrno(number); }
+
 Result<std::uint32_t> getElemCount(const Device& device) {
   auto list = zeroed<elemList>();
   if (auto r = ioctl(device, SNDRV_CTL_IOCTL_ELEM_LIST, &list); !r) return r.error();

@@ -29,11 +29,14 @@ inline bool cardGone(const Error& error) { return error.number == ENODEV; }
 // Opens /dev/snd/controlC<card>; fails with "open <path>: <error>".
 Result<Device> openCard(System& system, int card);
 
+// The failure of a request that returned -number.
+Result<void> requestFailed(int number);
+
 // Sends one request with its record; the record comes back as the kernel left it.
-// Inline, as every row makes two or three.
+// Inline, as every row makes two or three; the failure is made out of line.
 inline Result<void> ioctl(const Device& device, std::uint32_t request, void* record) {
   int r = device.system.ioctl(device.fd, request, record);
-  if (r < 0) return Error::fromErrno(-r);
+  if (r < 0) return requestFailed(-r);
   return {};
 }
 

@@ -1,6 +1,5 @@
 #include "values.hpp"
 
-#include <charconv>
 #include <cstring>
 #include <iterator>
 
@@ -79,9 +78,16 @@ TypeName typeName(std::uint32_t type) {
     std::memcpy(name.text_, kTypes[type].name.data(), kTypes[type].name.size());
     name.size_ = kTypes[type].name.size();
   } else {
+    char digits[10];
+    char* first = std::end(digits);
+    do {
+      *--first = static_cast<char>('0' + type % 10);
+      type /= 10;
+    } while (type != 0);
     std::memcpy(name.text_, "TYPE_", 5);
-    name.size_ = static_cast<std::size_t>(
-        std::to_chars(name.text_ + 5, std::end(name.text_), type).ptr - name.text_);
+    std::size_t count = static_cast<std::size_t>(std::end(digits) - first);
+    std::memcpy(name.text_ + 5, first, count);
+    name.size_ = 5 + count;
   }
   return name;
 }
