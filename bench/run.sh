@@ -41,7 +41,9 @@ ratio=$(echo "$line" | sed 's/.*median .* ratio \([0-9.]*\); minimum.*/\1/')
 line=$(grep -a '^@@B bench: peak' "$DIR/console.log") || { echo "bench: no peak memory" >&2; exit 1; }
 kib=$(echo "$line" | sed 's/.*memory after exec: \([0-9]*\) KiB.*/\1/')
 
+# Stripped as the release strips them (scripts/release): the compiler's note goes too.
 arm-linux-gnueabihf-strip -o "$DIR/korvel.stripped" "$KORVEL"
+arm-linux-gnueabihf-objcopy --remove-section=.comment "$DIR/korvel.stripped"
 size=$(stat -c %s "$DIR/korvel.stripped")
 
 # Built as the shipped executable is, with the shipped build's sources.
@@ -50,6 +52,7 @@ rows=$(bench/count-rows.py build/armv7/bench/bench_rows "$N" 2>/dev/null)
 per_row=${rows%% *}
 # The same for the ARMv5TE executable, on the ARMv6 core of the first Raspberry Pi.
 arm-linux-gnueabi-strip -o "$DIR/armel.stripped" build/armel/korvel
+arm-linux-gnueabi-objcopy --remove-section=.comment "$DIR/armel.stripped"
 armel_size=$(stat -c %s "$DIR/armel.stripped")
 cmake --build --preset armel --target bench_rows >/dev/null
 armel_rows=$(bench/count-rows.py build/armel/bench/bench_rows "$N" arm-linux-gnueabi-nm arm1176 2>/dev/null)
@@ -58,10 +61,10 @@ verdict() { awk "BEGIN { exit !($1 <= $2) }" && echo ok || { echo MISSED; missed
 missed=0
 echo "bench: $KORVEL:$(file -b "$KORVEL" | tr ',' '\n' | grep -E '^ (ARM|statically linked)' | paste -sd,)"
 echo "bench: one listing against the floor, ratio of the medians: $ratio (target at most 1.05) $(verdict "$ratio" 1.05)"
-echo "bench: stripped ARMv7 executable: $size bytes (target at most 32 KB = 32768) $(verdict "$size" 32768)"
+echo "bench: stripped ARMv7 executable, as released: $size bytes (target at most 32 KB = 32768) $(verdict "$size" 32768)"
 echo "bench: peak resident memory of one listing: $kib KiB (target at most 1024 KiB) $(verdict "$kib" 1024)"
 echo "bench: user-space instructions, ARMv7, card in memory: $rows (target at most 700 per row) $(verdict "$per_row" 700)"
-echo "bench: stripped ARMv5TE executable: $armel_size bytes (target at most 40 KB = 40960) $(verdict "$armel_size" 40960)"
+echo "bench: stripped ARMv5TE executable, as released: $armel_size bytes (target at most 40 KB = 40960) $(verdict "$armel_size" 40960)"
 echo "bench: user-space instructions, ARMv5TE on arm1176, card in memory: $armel_rows (target at most 900 per row) $(verdict "${armel_rows%% *}" 900)"
 echo "bench: on the model:"
 build/host/bench/bench_count "$N" | sed 's/^/  /' || missed=1

@@ -138,19 +138,29 @@ static_assert(SNDRV_CTL_IOCTL_ELEM_WRITE == kAbi.writeCode);
 
 // Zeroes the 8-byte words of [first, first + count): every row zeroes about 900 bytes
 // of records, for which a call of the C library's memset costs twice as much. On ARM
-// one instruction stores eight zero registers, 32 bytes; elsewhere eight words make a
-// step, and the empty asm keeps the compiler from turning the loop back into the call.
+// one instruction stores eight zero registers, 32 bytes, two to a step; elsewhere eight
+// words make a step, and the empty asm keeps the compiler from turning the loop back
+// into the call.
 [[gnu::always_inline]] inline void zeroWords(void* first, std::size_t count) {
   using Word [[gnu::may_alias]] = std::uint64_t;
   auto* word = static_cast<Word*>(first);
 #if defined(__arm__)
   register std::uint32_t r0 asm("r0") = 0, r1 asm("r1") = 0, r2 asm("r2") = 0, r3 asm("r3") = 0,
                             r4 asm("r4") = 0, r5 asm("r5") = 0, r6 asm("r6") = 0, r8 asm("r8") = 0;
-  for (; count >= 4; count -= 4)
+  for (; count >= 8; count -= 8)
+    asm volatile(
+        "stmia %0!, {r0, r1, r2, r3, r4, r5, r6, r8}\n\t"
+        "stmia %0!, {r0, r1, r2, r3, r4, r5, r6, r8}"
+        : "+r"(word)
+        : "r"(r0), "r"(r1), "r"(r2), "r"(r3), "r"(r4), "r"(r5), "r"(r6), "r"(r8)
+        : "memory");
+  if (count >= 4) {
     asm volatile("stmia %0!, {r0, r1, r2, r3, r4, r5, r6, r8}"
                  : "+r"(word)
                  : "r"(r0), "r"(r1), "r"(r2), "r"(r3), "r"(r4), "r"(r5), "r"(r6), "r"(r8)
                  : "memory");
+    count -= 4;
+  }
 #else
   for (Word* end = word + count / 8 * 8; word != end; word += 8) {
     word[0] = 0, word[1] = 0, word[2] = 0, word[3] = 0;
@@ -208,10 +218,10 @@ template <class Record>
 // 4-byte boundary and size is a multiple of 4: every row asks it of a name, so it
 // looks for the NUL a word at a time.
 inline std::size_t boundedLength(const char* text, std::size_t size) {
-  const char* words = static_cast<const char*>(__builtin_assume_aligned(text, 4));
+  using Word [[gnu::may_alias]] = std::uint32_t;
   std::size_t length = 0;
-  for (std::uint32_t word; length < size; length += sizeof word) {
-    std::memcpy(&word, words + length, sizeof word);
+  for (; length < size; length += sizeof(Word)) {
+    Word word = *reinterpret_cast<const Word*>(text + length);
     if ((word - 0x01010101u) & ~word & 0x80808080u) break;  // a zero byte in it
   }
   while (length < size && text[length] != 0) ++length;

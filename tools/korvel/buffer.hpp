@@ -15,10 +15,10 @@ namespace korvel {
 // Whether the machine loads and stores a word at any address, in one instruction.
 #if defined(__ARM_FEATURE_UNALIGNED) || defined(__aarch64__) || defined(__x86_64__)
 #define KORVEL_UNALIGNED_WORDS 1
-#define KORVEL_UNALIGNED_WORDS_OR_4 1
-#else
-#define KORVEL_UNALIGNED_WORDS_OR_4 4
 #endif
+
+// A word of bytes that lies on its 4-byte boundary, of any type's bytes.
+using AlignedWord [[gnu::may_alias]] = std::uint32_t;
 
 // Copies n bytes, a few of them as a rule, inline: a call of memcpy costs more than the
 // copy of a short text. Words where the machine stores them at any address, bytes
@@ -46,7 +46,11 @@ namespace korvel {
   for (; n > 0 && reinterpret_cast<std::uintptr_t>(to) % 4 != 0; --n) *to++ = c;
 #endif
   for (; n >= 4; n -= 4, to += 4) {
-    std::memcpy(__builtin_assume_aligned(to, KORVEL_UNALIGNED_WORDS_OR_4), &word, 4);
+#ifdef KORVEL_UNALIGNED_WORDS
+    std::memcpy(to, &word, 4);
+#else
+    *reinterpret_cast<AlignedWord*>(to) = word;
+#endif
     asm volatile("" ::: "memory");
   }
   for (; n > 0; --n) {

@@ -1,5 +1,6 @@
 #include "values.hpp"
 
+#include <bit>
 #include <cstring>
 #include <iterator>
 
@@ -23,9 +24,17 @@ constexpr TypeFacts kTypes[] = {
 constexpr std::uint32_t kUnknownTypeCapacity = 128;
 
 // The common row's type column: the name of each type up to ENUM, padded to the
-// column's four places, and the tab after it.
-alignas(4) constexpr char kTypeColumns[][4] = {
-    {'N', 'O', 'N', 'E'}, {'B', 'O', 'O', 'L'}, {'I', 'N', 'T', ' '}, {'E', 'N', 'U', 'M'}};
+// column's four places, as the word that holds those bytes in memory.
+constexpr std::uint32_t typeWord(const char (&name)[5]) {
+  std::uint32_t word = 0;
+  for (int i = 0; i < 4; ++i) {
+    int shift = std::endian::native == std::endian::little ? 8 * i : 24 - 8 * i;
+    word |= std::uint32_t{static_cast<unsigned char>(name[i])} << shift;
+  }
+  return word;
+}
+constexpr std::uint32_t kTypeColumns[] = {typeWord("NONE"), typeWord("BOOL"), typeWord("INT "),
+                                          typeWord("ENUM")};
 static_assert(std::size(kTypeColumns) == SNDRV_CTL_ELEM_TYPE_ENUMERATED + 1);
 
 // The common row's widths, as msg::kRow gives them.
@@ -36,11 +45,11 @@ constexpr std::size_t kIdPlaces = 4, kCountPlaces = 2, kNamePlaces = kNameBytes;
 // and whether every byte before it is ASCII, whose width is its length. Returns the
 // end, or nullptr when the name is not all ASCII.
 char* nameColumn(char* to, const elemID& id) {
-  const char* name = static_cast<const char*>(__builtin_assume_aligned(id.Name, 4));
+  const char* name = reinterpret_cast<const char*>(id.Name);
   std::uint32_t high = 0;
   std::size_t size = 0;
-  for (std::uint32_t word; size < kNameBytes; size += sizeof word) {
-    std::memcpy(&word, name + size, sizeof word);
+  for (; size < kNameBytes; size += sizeof(AlignedWord)) {
+    AlignedWord word = *reinterpret_cast<const AlignedWord*>(name + size);
     if ((word - 0x01010101u) & ~word & 0x80808080u) break;  // a zero byte in it
     high |= word;
     storeWord(to + size, word);
@@ -102,9 +111,7 @@ void appendRow(Buffer& row, const elemID& id, const elemInfo& info, std::string_
   if (id.Numid < 10000 && info.type <= SNDRV_CTL_ELEM_TYPE_ENUMERATED && info.count < 100) {
     if (char* to = row.spare(msg::kRow.fixed() + 20 + 4 + 20 + kNameBytes + values.size())) {
       to = leftColumn<kIdPlaces>(to, id.Numid);
-      std::uint32_t type;
-      std::memcpy(&type, __builtin_assume_aligned(kTypeColumns[info.type], 4), 4);
-      storeWord(to, type);
+      storeWord(to, kTypeColumns[info.type]);
       to[4] = '\t';
       to += 5;
       to = leftColumn<kCountPlaces>(to, info.count);
