@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "messages.hpp"
+#include "model.hpp"
 #include "values.hpp"
 
 namespace korvel {
@@ -124,6 +127,36 @@ TEST(Row, DirectRowEqualsTheFormattedOneForRandomRows) {
     expectRowsEqual(id, type, count, value, [&] { return "random row " + std::to_string(i); });
     if (HasFailure()) return;
   }
+}
+
+// BOOLEAN and INTEGER values written directly, where the buffer holds them all already,
+// against the same values appended one by one into a fresh buffer.
+TEST(Row, DirectValuesEqualTheAppendedOnes) {
+  test::Model model;
+  Device device{model, 3};
+  const long patterns[] = {
+      0, 1, -1, 7, 100, -100, std::numeric_limits<long>::min(), std::numeric_limits<long>::max()};
+  for (std::uint32_t type : {SNDRV_CTL_ELEM_TYPE_BOOLEAN, SNDRV_CTL_ELEM_TYPE_INTEGER})
+    for (std::uint32_t count : {0u, 1u, 2u, 3u, 127u, 128u, 129u, 4294967295u})
+      for (std::size_t p = 0; p < std::size(patterns); ++p) {
+        std::string label = "type " + std::to_string(type) + ", count " + std::to_string(count) +
+                            ", pattern " + std::to_string(p);
+        elemInfo info;
+        std::memset(&info, 0, sizeof info);
+        info.type = type;
+        info.count = count;
+        elemValue value;
+        std::memset(&value, 0, sizeof value);
+        for (std::size_t i = 0; i < 128; ++i)
+          putLong(value, i, i % 3 == 0 ? patterns[p] : patterns[(p + i) % std::size(patterns)]);
+        Buffer fresh;
+        ASSERT_TRUE(formatValue(fresh, device, info, value)) << label;
+        Buffer grown(std::string(4096, 'z'));
+        grown.clear();
+        grown.append("x ");
+        ASSERT_TRUE(formatValue(grown, device, info, value)) << label;
+        EXPECT_EQ(grown.view(), "x " + std::string(fresh.view())) << label;
+      }
 }
 
 // The request's record as the kernel must receive it: the identity, then zero bytes.

@@ -12,12 +12,15 @@
 namespace korvel {
 
 Result<Device> openCard(System& system, int card) {
-  Buffer path = format("/dev/snd/controlC%d", {card});
-  path.append(1, '\0');  // for open, not for the message
-  int fd = system.open(path.view().data(), O_RDWR | O_CLOEXEC);
+  // The path in place, the number as %d writes it: a buffer of its own would be the
+  // heap's first pages, taken and given back at once.
+  constexpr std::string_view kPrefix = "/dev/snd/controlC";
+  char path[kPrefix.size() + kMostDecimalBytes + 1];
+  char* end = putDecimal(copyShort(path, kPrefix.data(), kPrefix.size()), card);
+  *end = '\0';
+  int fd = system.open(path, O_RDWR | O_CLOEXEC);
   if (fd < 0) {
-    std::string_view shown = path.view();
-    shown.remove_suffix(1);
+    std::string_view shown(path, static_cast<std::size_t>(end - path));
     return Error{formatError(msg::kOpen, {shown, Error::fromErrno(-fd)}), -fd};
   }
   return Device{system, fd};

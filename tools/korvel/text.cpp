@@ -184,6 +184,12 @@ Buffer formatError(const Format& format, std::initializer_list<Arg> args) {
   return out;
 }
 
+char* putDecimal(char* to, std::int64_t number) {
+  char room[24];
+  char* first = signedDigits(number, room + sizeof room);
+  return copyShort(to, first, static_cast<std::size_t>(room + sizeof room - first));
+}
+
 void appendDecimal(Buffer& out, std::int64_t number) {
   char room[24];
   char* first = signedDigits(number, room + sizeof room);

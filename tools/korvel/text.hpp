@@ -87,6 +87,9 @@ Buffer formatError(const Format& format, std::initializer_list<Arg> args);
 
 // Appends a number in decimal, as %d does.
 void appendDecimal(Buffer& out, std::int64_t number);
+// Writes it at to, at most kMostDecimalBytes; returns the end.
+char* putDecimal(char* to, std::int64_t number);
+constexpr std::size_t kMostDecimalBytes = sizeof "-9223372036854775808" - 1;
 
 // The error with its text put into the format's one %v ("ELEM_LIST ids: %v"), its
 // number kept.

@@ -130,6 +130,22 @@ void appendRow(Buffer& row, const elemID& id, const elemInfo& info, std::string_
 Result<void> formatValue(Buffer& out, const Device& device, const elemInfo& info,
                          const elemValue& value) {
   std::uint32_t n = std::min(info.count, valueCapacity(info.type));
+  // Switches and numbers are written directly where the most that they take fits
+  // without growing the buffer; appending them one by one asks no more room there.
+  if (info.type == SNDRV_CTL_ELEM_TYPE_BOOLEAN || info.type == SNDRV_CTL_ELEM_TYPE_INTEGER) {
+    if (char* to = out.spare(n * (1 + kMostDecimalBytes))) {
+      for (std::uint32_t i = 0; i < n; ++i) {
+        if (i > 0) *to++ = ' ';
+        long slot = getLong(value, i);
+        if (info.type == SNDRV_CTL_ELEM_TYPE_INTEGER)
+          to = putDecimal(to, slot);
+        else
+          to = slot != 0 ? copyShort(to, "On", 2) : copyShort(to, "Off", 3);
+      }
+      out.keep(to);
+      return {};
+    }
+  }
   elemInfo item;  // the enumerated slots' item requests
   for (std::uint32_t i = 0; i < n; ++i) {
     if (i > 0) out.append(1, ' ');
