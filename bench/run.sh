@@ -57,15 +57,22 @@ armel_size=$(stat -c %s "$DIR/armel.stripped")
 cmake --build --preset armel --target bench_rows >/dev/null
 armel_rows=$(bench/count-rows.py build/armel/bench/bench_rows "$N" arm-linux-gnueabi-nm arm1176 2>/dev/null)
 
-verdict() { awk "BEGIN { exit !($1 <= $2) }" && echo ok || { echo MISSED; missed=1; }; }
+# A figure's line with its verdict; a missed target fails the benchmark.
 missed=0
+figure() { # TEXT VALUE MOST
+  if awk "BEGIN { exit !($2 <= $3) }"; then echo "$1 ok"; else
+    echo "$1 MISSED"
+    missed=1
+  fi
+}
 echo "bench: $KORVEL:$(file -b "$KORVEL" | tr ',' '\n' | grep -E '^ (ARM|statically linked)' | paste -sd,)"
-echo "bench: one listing against the floor, ratio of the medians: $ratio (target at most 1.05) $(verdict "$ratio" 1.05)"
-echo "bench: stripped ARMv7 executable, as released: $size bytes (target at most 32 KB = 32768) $(verdict "$size" 32768)"
-echo "bench: peak resident memory of one listing: $kib KiB (target at most 1024 KiB) $(verdict "$kib" 1024)"
-echo "bench: user-space instructions, ARMv7, card in memory: $rows (target at most 700 per row) $(verdict "$per_row" 700)"
-echo "bench: stripped ARMv5TE executable, as released: $armel_size bytes (target at most 40 KB = 40960) $(verdict "$armel_size" 40960)"
-echo "bench: user-space instructions, ARMv5TE on arm1176, card in memory: $armel_rows (target at most 900 per row) $(verdict "${armel_rows%% *}" 900)"
+figure "bench: one listing against the floor, ratio of the medians: $ratio (target at most 1.05)" "$ratio" 1.05
+figure "bench: stripped ARMv7 executable, as released: $size bytes (target at most 32 KB = 32768)" "$size" 32768
+figure "bench: peak resident memory of one listing: $kib KiB (target at most 1024 KiB)" "$kib" 1024
+figure "bench: user-space instructions, ARMv7, card in memory: $rows (target at most 700 per row)" "$per_row" 700
+figure "bench: stripped ARMv5TE executable, as released: $armel_size bytes (target at most 40 KB = 40960)" "$armel_size" 40960
+figure "bench: user-space instructions, ARMv5TE on arm1176, card in memory: $armel_rows (target at most 900 per row)" "${armel_rows%% *}" 900
 echo "bench: on the model:"
-build/host/bench/bench_count "$N" | sed 's/^/  /' || missed=1
+model=$(build/host/bench/bench_count "$N") || missed=1
+echo "$model" | sed 's/^/  /'
 [ "$missed" = 0 ]
