@@ -46,20 +46,38 @@ constexpr std::size_t kIdPlaces = 4, kCountPlaces = 2, kNamePlaces = kNameBytes;
 // end, or nullptr when the name is not all ASCII.
 char* nameColumn(char* to, const elemID& id) {
   const char* name = reinterpret_cast<const char*>(id.Name);
+  constexpr std::uint32_t kSpaces = 0x20202020u;
   std::uint32_t high = 0;
-  std::size_t size = 0;
-  for (; size < kNameBytes; size += sizeof(AlignedWord)) {
-    AlignedWord word = *reinterpret_cast<const AlignedWord*>(name + size);
-    if ((word - 0x01010101u) & ~word & 0x80808080u) break;  // a zero byte in it
-    high |= word;
-    storeWord(to + size, word);
-  }
-  for (; size < kNameBytes && name[size] != 0; ++size) {
-    high |= static_cast<unsigned char>(name[size]);
-    to[size] = name[size];
+  std::size_t at = 0;
+  for (; at < kNameBytes; at += sizeof(AlignedWord)) {
+    AlignedWord word = *reinterpret_cast<const AlignedWord*>(name + at);
+    std::uint32_t zero = (word - 0x01010101u) & ~word & 0x80808080u;
+    if (zero == 0) {
+      high |= word;
+      storeWord(to + at, word);
+      continue;
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+      // The word's bytes before its first NUL, whose top bit is the lowest one set
+      // (bytes above it may be marked too), then spaces to the column's end.
+      std::uint32_t before = ((zero & (0 - zero)) >> 7) - 1;
+      high |= word & before;
+      storeWord(to + at, (word & before) | (kSpaces & ~before));
+      for (at += sizeof(AlignedWord); at < kNameBytes; at += sizeof(AlignedWord)) {
+        storeWord(to + at, kSpaces);
+        asm volatile("" ::: "memory");
+      }
+    } else {
+      for (; name[at] != 0; ++at) {
+        high |= static_cast<unsigned char>(name[at]);
+        to[at] = name[at];
+      }
+      fillShort(to + at, kNamePlaces - at, ' ');
+    }
+    break;
   }
   if (high & 0x80808080u) return nullptr;
-  return fillShort(to + size, kNamePlaces - size, ' ');
+  return to + kNamePlaces;
 }
 
 // The digits of number, under 10000, left-aligned in a column of Places and the tab
