@@ -2,8 +2,10 @@
 //
 //   bench fill CARD MAX          add user-defined controls to CARD until the kernel
 //                                refuses one or MAX are added; prints how many
-//   bench time RUNS PROG ARGS... run PROG RUNS times, its output to /dev/null; prints
-//                                the median wall time
+//   bench race ROUNDS RUNS PROG BASE
+//                                run PROG and BASE in turn, RUNS times each per round,
+//                                their output to /dev/null; prints the ratios of PROG's
+//                                median and minimum wall times to BASE's
 //   bench peak PROG ARGS...      run PROG once, its output to /dev/null; prints its peak
 //                                resident memory after exec
 //
@@ -82,33 +84,54 @@ double now() {
   return t.tv_sec + t.tv_nsec / 1e9;
 }
 
-int timeRuns(int runs, char** argv) {
-  std::vector<double> times;
+// The wall time of one run of argv, its output to /dev/null; negative when it could
+// not be run or did not succeed.
+double timedRun(char** argv, const posix_spawn_file_actions_t& actions) {
+  double start = now();
+  pid_t pid;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) != 0) return -1;
+  int status;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  double took = now() - start;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took : -1;
+}
+
+double median(std::vector<double>& times) {
+  std::sort(times.begin(), times.end());
+  std::size_t n = times.size();
+  return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+}
+
+// Times PROG against BASE: ROUNDS rounds of RUNS runs of each, one of each in turn,
+// the first of each round's pairs taking turns too, so that neither gains from a
+// slower or faster stretch of the board. Prints the medians and minimums and PROG's
+// ratios to BASE.
+int race(int rounds, int runs, char* prog, char* base) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  for (int i = 0; i < runs; ++i) {
-    double start = now();
-    pid_t pid;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) != 0) {
-      perror("bench: spawn");
-      return 1;
+  char* progArgv[] = {prog, nullptr};
+  char* baseArgv[] = {base, nullptr};
+  std::vector<double> progTimes, baseTimes;
+  for (int round = 0; round < rounds; ++round)
+    for (int i = 0; i < 2 * runs; ++i) {
+      bool first = (i + round) % 2 == 0;
+      double t = timedRun(first ? progArgv : baseArgv, actions);
+      if (t < 0) {
+        printf("bench: %s failed in round %d\n", first ? prog : base, round + 1);
+        return 1;
+      }
+      (first ? progTimes : baseTimes).push_back(t);
     }
-    int status;
-    if (waitpid(pid, &status, 0) != pid) {
-      perror("bench: wait");
-      return 1;
-    }
-    times.push_back(now() - start);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      printf("bench: %s failed in run %d\n", argv[0], i + 1);
-      return 1;
-    }
-  }
-  std::sort(times.begin(), times.end());
-  double median = runs % 2 ? times[runs / 2] : (times[runs / 2 - 1] + times[runs / 2]) / 2;
-  printf("bench: median of %d runs: %.2f ms\n", runs, median * 1e3);
+  double progMin = *std::min_element(progTimes.begin(), progTimes.end());
+  double baseMin = *std::min_element(baseTimes.begin(), baseTimes.end());
+  double progMedian = median(progTimes), baseMedian = median(baseTimes);
+  printf(
+      "bench: %d rounds of %d listings each, taking turns: median %.2f ms against the floor's %.2f "
+      "ms, ratio %.3f; minimum %.2f ms against %.2f ms, ratio %.3f\n",
+      rounds, runs, progMedian * 1e3, baseMedian * 1e3, progMedian / baseMedian, progMin * 1e3,
+      baseMin * 1e3, progMin / baseMin);
   return 0;
 }
 
@@ -170,8 +193,11 @@ int peakMemory(char** argv) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && strcmp(argv[1], "fill") == 0) return fill(atoi(argv[2]), atoi(argv[3]));
-  if (argc >= 4 && strcmp(argv[1], "time") == 0) return timeRuns(atoi(argv[2]), argv + 3);
+  if (argc == 6 && strcmp(argv[1], "race") == 0)
+    return race(atoi(argv[2]), atoi(argv[3]), argv[4], argv[5]);
   if (argc >= 3 && strcmp(argv[1], "peak") == 0) return peakMemory(argv + 2);
-  fprintf(stderr, "usage: bench fill CARD MAX | bench time RUNS PROG ARGS... | bench peak PROG ARGS...\n");
+  fprintf(
+      stderr,
+      "usage: bench fill CARD MAX | bench race ROUNDS RUNS PROG BASE | bench peak PROG ARGS...\n");
   return 2;
 }

@@ -55,5 +55,5 @@ qemu.stdout.close()
 qemu.wait()
 total = sum(counts.values())
 print(f"{total / rows:.0f} instructions per row ({total} in all for {rows} rows)")
-for name, n in counts.most_common(12):
+for name, n in counts.most_common(20):
     print(f"  {n / rows:7.1f}  {name}", file=sys.stderr)

@@ -1,7 +1,13 @@
 // The listing of the benchmark's card with the control device answered from memory,
 // for counting korvel's own instructions per row (bench/count-rows.py). The card's
 // code lives in namespace bench and copies by hand, so that the counter can leave
-// every instruction of it out, and counting stops at rowsDone().
+// every instruction of it out, and counting stops at rowsDone(). Each request and
+// write still goes through korvel's real system calls, as a run on a board pays
+// them: a request as one that succeeds on a pipe, a write to /dev/null.
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +40,7 @@ struct Element {
 class Card final : public System {
  public:
   explicit Card(int total) {
+    if (null_ < 0 || ::pipe(pipe_) != 0) std::abort();
     int loopback = e2e::kLoopbackDevices * e2e::kLoopbackSubstreams[0] *
                    static_cast<int>(std::size(e2e::kLoopbackControls));
     elements_ = static_cast<Element*>(std::calloc(
@@ -63,9 +70,13 @@ class Card final : public System {
 
   int open(const char*, int) override { return 3; }
   int close(int) override { return 0; }
-  long write(int, const void*, std::size_t size) override { return static_cast<long>(size); }
+  long write(int, const void* data, std::size_t size) override {
+    return real_.write(null_, data, size);
+  }
 
   int ioctl(int, unsigned long request, void* record) override {
+    int unread;
+    if (real_.ioctl(pipe_[0], FIONREAD, &unread) < 0) return -5;
     switch (request) {
       case SNDRV_CTL_IOCTL_ELEM_LIST: {
         auto& list = *static_cast<elemList*>(record);
@@ -112,6 +123,9 @@ class Card final : public System {
 
   Element* elements_;
   int size_ = 0;
+  RealSystem real_;
+  int null_ = ::open("/dev/null", O_WRONLY);
+  int pipe_[2];
 };
 
 }  // namespace bench

@@ -143,6 +143,65 @@ static_assert(SNDRV_CTL_IOCTL_ELEM_INFO == 0xC1105511u);
 static_assert(SNDRV_CTL_IOCTL_ELEM_READ == kAbi.readCode);
 static_assert(SNDRV_CTL_IOCTL_ELEM_WRITE == kAbi.writeCode);
 
+// Zeroes the 8-byte words of [first, first + count): every row zeroes about 900 bytes
+// of records, for which a call of the C library's memset costs twice as much. On ARM
+// one instruction stores eight zero registers, 32 bytes, two to a step; elsewhere eight
+// words make a step, and the empty asm keeps the compiler from turning the loop back
+// into the call.
+[[gnu::always_inline]] inline void zeroWords(void* first, std::size_t count) {
+  using Word [[gnu::may_alias]] = std::uint64_t;
+  auto* word = static_cast<Word*>(first);
+#if defined(__arm__)
+  register std::uint32_t r0 asm("r0") = 0, r1 asm("r1") = 0, r2 asm("r2") = 0, r3 asm("r3") = 0,
+                            r4 asm("r4") = 0, r5 asm("r5") = 0, r6 asm("r6") = 0, r8 asm("r8") = 0;
+  for (; count >= 8; count -= 8)
+    asm volatile(
+        "stmia %0!, {r0, r1, r2, r3, r4, r5, r6, r8}\n\t"
+        "stmia %0!, {r0, r1, r2, r3, r4, r5, r6, r8}"
+        : "+r"(word)
+        : "r"(r0), "r"(r1), "r"(r2), "r"(r3), "r"(r4), "r"(r5), "r"(r6), "r"(r8)
+        : "memory");
+  if (count >= 4) {
+    asm volatile("stmia %0!, {r0, r1, r2, r3, r4, r5, r6, r8}"
+                 : "+r"(word)
+                 : "r"(r0), "r"(r1), "r"(r2), "r"(r3), "r"(r4), "r"(r5), "r"(r6), "r"(r8)
+                 : "memory");
+    count -= 4;
+  }
+#else
+  for (Word* end = word + count / 8 * 8; word != end; word += 8) {
+    word[0] = 0, word[1] = 0, word[2] = 0, word[3] = 0;
+    word[4] = 0, word[5] = 0, word[6] = 0, word[7] = 0;
+    asm volatile("" ::: "memory");
+  }
+  count %= 8;
+#endif
+  for (; count > 0; --count) {
+    *word++ = 0;
+    asm volatile("" ::: "memory");
+  }
+}
+
+// Copies an identity into a request's record. On ARM two instructions move 32 bytes
+// through eight registers; the compiler calls memcpy for the 64 bytes at -Os.
+[[gnu::always_inline]] inline void copyId(elemID& to, const elemID& from) {
+#if defined(__arm__)
+  static_assert(sizeof(elemID) == 64);
+  auto* t = &to;
+  const auto* f = &from;
+  asm volatile(
+      "ldmia %1!, {r0, r1, r2, r3, r4, r5, r6, r8}\n\t"
+      "stmia %0!, {r0, r1, r2, r3, r4, r5, r6, r8}\n\t"
+      "ldmia %1!, {r0, r1, r2, r3, r4, r5, r6, r8}\n\t"
+      "stmia %0!, {r0, r1, r2, r3, r4, r5, r6, r8}"
+      : "+r"(t), "+r"(f)
+      :
+      : "r0", "r1", "r2", "r3", "r4", "r5", "r6", "r8", "memory");
+#else
+  to = from;
+#endif
+}
+
 // A record filled with zero bytes, padding included, as every request starts.
 template <class Record>
 Record zeroed() {
@@ -154,31 +213,41 @@ Record zeroed() {
 // A request's record: zero bytes after the identity, padding included, and the identity
 // id, which may be the record's own.
 template <class Record>
-void addressTo(Record& record, const elemID& id) {
-  static_assert(offsetof(Record, id) == 0);
-  record.id = id;
-  std::memset(reinterpret_cast<unsigned char*>(&record) + sizeof(elemID), 0,
-              sizeof record - sizeof(elemID));
+[[gnu::always_inline]] inline void addressTo(Record& record, const elemID& id) {
+  static_assert(offsetof(Record, id) == 0 && sizeof(elemID) % 8 == 0);
+  static_assert(sizeof(Record) % 8 == 0 && alignof(Record) >= 8);
+  copyId(record.id, id);
+  zeroWords(reinterpret_cast<unsigned char*>(&record) + sizeof(elemID),
+            (sizeof record - sizeof(elemID)) / 8);
+}
+
+// The bytes of text before its first NUL, at most size of them, where text lies on a
+// 4-byte boundary and size is a multiple of 4: every row asks it of a name, so it
+// looks for the NUL a word at a time.
+inline std::size_t boundedLength(const char* text, std::size_t size) {
+  using Word [[gnu::may_alias]] = std::uint32_t;
+  std::size_t length = 0;
+  for (; length < size; length += sizeof(Word)) {
+    Word word = *reinterpret_cast<const Word*>(text + length);
+    if ((word - 0x01010101u) & ~word & 0x80808080u) break;  // a zero byte in it
+  }
+  while (length < size && text[length] != 0) ++length;
+  return length;
 }
 
 // The Name bytes up to the first NUL, or all of them when there is none.
-// Every row asks it, so it looks for the NUL a word at a time.
 inline std::string_view nameStr(const elemID& id) {
   const char* name = reinterpret_cast<const char*>(id.Name);
-  std::size_t size = 0;
-  for (std::uint32_t word; size < kNameBytes; size += sizeof word) {
-    std::memcpy(&word, name + size, sizeof word);
-    if ((word - 0x01010101u) & ~word & 0x80808080u) break;  // a zero byte in it
-  }
-  while (size < kNameBytes && name[size] != 0) ++size;
-  return {name, size};
+  static_assert(offsetof(elemID, Name) % 4 == 0 && kNameBytes % 4 == 0);
+  return {name, boundedLength(name, kNameBytes)};
 }
 
 // An enumerated item's name as ELEM_INFO returned it: up to the first NUL, at most
 // all 64 bytes.
 inline std::string_view itemName(const elemInfo& info) {
   const char* name = info.value.enumerated.name;
-  return {name, strnlen(name, kItemNameBytes)};
+  static_assert(offsetof(elemInfo, value.enumerated.name) % 4 == 0 && kItemNameBytes % 4 == 0);
+  return {name, boundedLength(name, kItemNameBytes)};
 }
 
 inline void setPids(elemList& list, elemID* ids) { list.pids = ids; }

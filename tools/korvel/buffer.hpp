@@ -2,13 +2,76 @@
 // so that a run of messages costs no allocation once it is large enough.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <utility>
 
 namespace korvel {
+
+// Whether the machine loads and stores a word at any address, in one instruction.
+#if defined(__ARM_FEATURE_UNALIGNED) || defined(__aarch64__) || defined(__x86_64__)
+#define KORVEL_UNALIGNED_WORDS 1
+#endif
+
+// A word of bytes that lies on its 4-byte boundary, of any type's bytes.
+using AlignedWord [[gnu::may_alias]] = std::uint32_t;
+
+// Copies n bytes, a few of them as a rule, inline: a call of memcpy costs more than the
+// copy of a short text. Words where the machine stores them at any address, bytes
+// elsewhere; the empty asm keeps the compiler from turning the loop into that call.
+// Returns the end.
+[[gnu::always_inline]] inline char* copyShort(char* to, const char* from, std::size_t n) {
+#ifdef KORVEL_UNALIGNED_WORDS
+  for (; n >= 4; n -= 4, to += 4, from += 4) {
+    std::memcpy(to, from, 4);
+    asm volatile("" ::: "memory");
+  }
+#endif
+  for (; n > 0; --n) {
+    *to++ = *from++;
+    asm volatile("" ::: "memory");
+  }
+  return to;
+}
+
+// The same for n bytes of c; where words must lie on their boundary, the bytes up to
+// one go first.
+[[gnu::always_inline]] inline char* fillShort(char* to, std::size_t n, char c) {
+  const std::uint32_t word = 0x01010101u * static_cast<unsigned char>(c);
+#ifndef KORVEL_UNALIGNED_WORDS
+  for (; n > 0 && reinterpret_cast<std::uintptr_t>(to) % 4 != 0; --n) *to++ = c;
+#endif
+  for (; n >= 4; n -= 4, to += 4) {
+#ifdef KORVEL_UNALIGNED_WORDS
+    std::memcpy(to, &word, 4);
+#else
+    *reinterpret_cast<AlignedWord*>(to) = word;
+#endif
+    asm volatile("" ::: "memory");
+  }
+  for (; n > 0; --n) {
+    *to++ = c;
+    asm volatile("" ::: "memory");
+  }
+  return to;
+}
+
+// Stores the four bytes of word, as they lay in memory, at to, which may lie anywhere.
+[[gnu::always_inline]] inline void storeWord(char* to, std::uint32_t word) {
+#ifdef KORVEL_UNALIGNED_WORDS
+  std::memcpy(to, &word, 4);
+#else
+  constexpr bool little = std::endian::native == std::endian::little;
+  to[0] = static_cast<char>(word >> (little ? 0 : 24));
+  to[1] = static_cast<char>(word >> (little ? 8 : 16));
+  to[2] = static_cast<char>(word >> (little ? 16 : 8));
+  to[3] = static_cast<char>(word >> (little ? 24 : 0));
+#endif
+}
 
 class Buffer {
  public:
@@ -43,13 +106,19 @@ class Buffer {
   void append(std::string_view text) {
     char* to = room(text.size());
     if (!to || text.empty()) return;
-    std::memcpy(to, text.data(), text.size());
+    if (text.size() <= kShort)
+      copyShort(to, text.data(), text.size());
+    else
+      std::memcpy(to, text.data(), text.size());
     size_ += text.size();
   }
   void append(std::size_t count, char c) {
     char* to = room(count);
     if (!to || count == 0) return;
-    std::memset(to, c, count);
+    if (count <= kShort)
+      fillShort(to, count, c);
+    else
+      std::memset(to, c, count);
     size_ += count;
   }
   void clear() { size_ = 0, failed_ = false; }
@@ -59,12 +128,17 @@ class Buffer {
   char* room(std::size_t extra) {
     return capacity_ - size_ >= extra || reserve(extra) ? data_ + size_ : nullptr;
   }
+  // The same when the room is there already, without growing; nullptr otherwise.
+  char* spare(std::size_t extra) { return capacity_ - size_ >= extra ? data_ + size_ : nullptr; }
   void keep(const char* end) { size_ = static_cast<std::size_t>(end - data_); }
 
   std::string_view view() const { return {data_, size_}; }
   operator std::string_view() const { return view(); }
   // Some bytes were dropped because memory ran out.
   bool failed() const { return failed_; }
+
+  // The most bytes that append copies inline.
+  static constexpr std::size_t kShort = 16;
 
   // Grows every buffer's bytes on the heap, like realloc; tests replace it to run out.
   static void* (*reallocate)(void* data, std::size_t size);

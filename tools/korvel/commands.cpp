@@ -150,11 +150,13 @@ Result<void> listControls(const Device& device, Console& console) {
   if (*count == 0) return endsRun(console.out(msg::kNoControls.text()));
   auto ids = getElemIDs(device, *count);
   if (!ids) return ending(wrapped(msg::kListIds, ids.error()));
-  if (auto r = console.out(format(msg::kControlCount, {ids->size()})); !r) return ending(r.error());
-  // One record of each kind and two buffers serve every row.
+  // The header's buffer then serves every row, and one more the values, with one record
+  // of each kind: the heap is asked once for them.
+  Buffer row = format(msg::kControlCount, {ids->size()});
+  if (auto r = console.out(row); !r) return ending(r.error());
   elemInfo info;
   elemValue value;
-  Buffer values, row;
+  Buffer values;
   for (const elemID& id : *ids) {
     if (auto r = getElemInfo(device, id, info); !r) {
       Buffer message = formatError(msg::kInfoFailed, {id.Numid, r.error()});
@@ -166,8 +168,7 @@ Result<void> listControls(const Device& device, Console& console) {
     if (auto read = getElemValue(device, id, value)) {
       values.clear();
       if (auto r = formatValue(values, device, info, value); !r) return ending(r.error());
-      appendFormat(row, msg::kRow,
-                   {id.Numid, typeName(info.type), info.count, nameStr(id), values});
+      appendRow(row, id, info, values);
     } else if (cardGone(read.error())) {
       return ending(aboutElement(msg::kElemRead, id, read.error()));
     } else {

@@ -12,22 +12,21 @@
 namespace korvel {
 
 Result<Device> openCard(System& system, int card) {
-  Buffer path = format("/dev/snd/controlC%d", {card});
-  path.append(1, '\0');  // for open, not for the message
-  int fd = system.open(path.view().data(), O_RDWR | O_CLOEXEC);
+  // The path in place, the number as %d writes it: a buffer of its own would be the
+  // heap's first pages, taken and given back at once.
+  constexpr std::string_view kPrefix = "/dev/snd/controlC";
+  char path[kPrefix.size() + kMostDecimalBytes + 1];
+  char* end = putDecimal(copyShort(path, kPrefix.data(), kPrefix.size()), card);
+  *end = '\0';
+  int fd = system.open(path, O_RDWR | O_CLOEXEC);
   if (fd < 0) {
-    std::string_view shown = path.view();
-    shown.remove_suffix(1);
+    std::string_view shown(path, static_cast<std::size_t>(end - path));
     return Error{formatError(msg::kOpen, {shown, Error::fromErrno(-fd)}), -fd};
   }
   return Device{system, fd};
 }
 
-Result<void> ioctl(const Device& device, std::uint32_t request, void* record) {
-  int r = device.system.ioctl(device.fd, request, record);
-  if (r < 0) return Error::fromErrno(-r);
-  return {};
-}
+Result<void> requestFailed(int number) { return Error::fromErrno(number); }
 
 Result<std::uint32_t> getElemCount(const Device& device) {
   auto list = zeroed<elemList>();

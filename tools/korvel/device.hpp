@@ -29,8 +29,16 @@ inline bool cardGone(const Error& error) { return error.number == ENODEV; }
 // Opens /dev/snd/controlC<card>; fails with "open <path>: <error>".
 Result<Device> openCard(System& system, int card);
 
+// The failure of a request that returned -number.
+Result<void> requestFailed(int number);
+
 // Sends one request with its record; the record comes back as the kernel left it.
-Result<void> ioctl(const Device& device, std::uint32_t request, void* record);
+// Inline, as every row makes two or three; the failure is made out of line.
+inline Result<void> ioctl(const Device& device, std::uint32_t request, void* record) {
+  int r = device.system.ioctl(device.fd, request, record);
+  if (r < 0) return requestFailed(-r);
+  return {};
+}
 
 // The number of elements of the card (ELEM_LIST with no space).
 Result<std::uint32_t> getElemCount(const Device& device);

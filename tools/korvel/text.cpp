@@ -1,7 +1,6 @@
 #include "text.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <iterator>
 
@@ -86,12 +85,11 @@ std::size_t asciiPrefix(std::string_view text) {
   return i;
 }
 
-// The digits of a number written backwards from end; returns the first. Division by
-// 10 is a multiplication by its inverse (0xCCCCCCCD / 2^35) on 32 bits: ARMv7-A has no
-// divide instruction. A number past 32 bits loses its last digit by long division of
-// its high word and two 16-bit halves, which keeps the compiler's 64-bit division
-// routines, 2 KB of MIPS code, out of the executable.
-char* decimalDigits(std::uint64_t number, char* end) {
+// The last digits of a number past 32 bits, written backwards from end until what is
+// left of it fits 32 bits; returns the first. Long division of its high word and two
+// 16-bit halves keeps the compiler's 64-bit division routines, 2 KB of MIPS code, out
+// of the executable. Out of line: few numbers need it.
+[[gnu::noinline]] char* wideDigits(std::uint64_t& number, char* end) {
   while (number > UINT32_MAX) {
     auto low = static_cast<std::uint32_t>(number);
     auto part = static_cast<std::uint32_t>(number >> 32);
@@ -103,6 +101,14 @@ char* decimalDigits(std::uint64_t number, char* end) {
     *--end = static_cast<char>('0' + part % 10);
     number = tenth;
   }
+  return end;
+}
+
+// The digits of a number written backwards from end; returns the first. Most numbers
+// fit 32 bits, whose division by 10 is a multiplication by its inverse (0xCCCCCCCD /
+// 2^35): ARMv7-A has no divide instruction.
+char* decimalDigits(std::uint64_t number, char* end) {
+  if (number > UINT32_MAX) end = wideDigits(number, end);
   auto small = static_cast<std::uint32_t>(number);
   do {
     auto tenth = static_cast<std::uint32_t>((std::uint64_t{small} * 0xCCCCCCCDu) >> 35);
@@ -142,34 +148,50 @@ char* hexDigits(std::uint64_t number, char* end) {
   return end;
 }
 
-template <class T>
-std::optional<T> readDecimal(std::string_view text, bool signAllowed) {
-  std::string_view digits = text;
-  if (signAllowed && !digits.empty() && (digits[0] == '+' || digits[0] == '-'))
-    digits.remove_prefix(1);
-  if (digits.empty() ||
-      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return std::nullopt;
-  // from_chars takes a "-" itself but not a "+".
-  if (text[0] == '+') text.remove_prefix(1);
-  T value{};
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+// The number that text writes in decimal, when it lies in [least, most]: digits only,
+// after one "+" or "-" where a sign is allowed. One reader for every type, where
+// std::from_chars would be made once for each.
+std::optional<std::int64_t> readDecimal(std::string_view text, bool signAllowed, std::int64_t least,
+                                        std::int64_t most) {
+  bool negative = false;
+  if (signAllowed && !text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  // The largest magnitude of the sign's side of the range.
+  std::uint64_t bound =
+      negative ? 0 - static_cast<std::uint64_t>(least) : static_cast<std::uint64_t>(most);
+  std::uint64_t magnitude = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    auto digit = static_cast<unsigned>(c - '0');
+    if (magnitude > bound / 10 || magnitude * 10 > bound - digit) return std::nullopt;
+    magnitude = magnitude * 10 + digit;
+  }
+  return static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
 }
 
 }  // namespace
 
 void appendFormat(Buffer& out, const Format& format, std::initializer_list<Arg> args) {
-  std::size_t most = format.fixed_;
+  std::size_t most = format.fixed();
   for (const Arg& arg : args) most += arg.kind_ == Arg::Kind::Text ? arg.text_.size() : 20;
   char* to = out.room(most);
   if (!to) return;
   const Arg* arg = args.begin();
-  for (std::size_t i = 0; i < format.count_; ++i) {
-    const Format::Field& f = format.fields_[i];
-    to = put(to, f.before);
-    if (f.conversion == '%' || arg == args.end()) {
+  // Read as Format's constructor checked it: a "%" that ends the text is text.
+  std::string_view rest = format.text();
+  for (std::size_t percent;
+       (percent = rest.find('%')) != std::string_view::npos && percent + 1 != rest.size();) {
+    to = put(to, rest.substr(0, percent));
+    std::size_t i = percent + 1, width = 0;
+    bool left = false, zero = false;
+    for (; rest[i] == '-' || rest[i] == '0'; ++i) (rest[i] == '-' ? left : zero) = true;
+    for (; rest[i] >= '0' && rest[i] <= '9'; ++i) width = width * 10 + (rest[i] - '0');
+    char conversion = rest[i];
+    rest.remove_prefix(i + 1);
+    if (conversion == '%' || arg == args.end()) {
       *to++ = '%';
       continue;
     }
@@ -177,13 +199,13 @@ void appendFormat(Buffer& out, const Format& format, std::initializer_list<Arg> 
     std::string_view field;
     std::size_t length;  // in code points
     if (arg->kind_ == Arg::Kind::Text) {
-      field = f.conversion == 's' || f.conversion == 'v' ? arg->text_ : std::string_view();
-      length = f.width == 0 ? 0 : codePointCount(field);
+      field = conversion == 's' || conversion == 'v' ? arg->text_ : std::string_view();
+      length = width == 0 ? 0 : codePointCount(field);
     } else {
       char* first = room + sizeof room;
-      if (f.conversion == 'x')
+      if (conversion == 'x')
         first = hexDigits(arg->number_, first);
-      else if (f.conversion == 'd')
+      else if (conversion == 'd')
         first = arg->kind_ == Arg::Kind::Signed
                     ? signedDigits(static_cast<std::int64_t>(arg->number_), first)
                     : decimalDigits(arg->number_, first);
@@ -191,12 +213,12 @@ void appendFormat(Buffer& out, const Format& format, std::initializer_list<Arg> 
       length = field.size();
     }
     ++arg;
-    std::size_t padding = f.width > length ? f.width - length : 0;
-    if (!f.left) to = fill(to, padding, f.zero ? '0' : ' ');
+    std::size_t padding = width > length ? width - length : 0;
+    if (!left) to = fill(to, padding, zero ? '0' : ' ');
     to = put(to, field);
-    if (f.left) to = fill(to, padding, ' ');
+    if (left) to = fill(to, padding, ' ');
   }
-  out.keep(put(to, format.after_));
+  out.keep(put(to, rest));
 }
 
 Buffer format(const Format& format, std::initializer_list<Arg> args) {
@@ -209,6 +231,12 @@ Buffer formatError(const Format& format, std::initializer_list<Arg> args) {
   Buffer out = Buffer::forError();
   appendFormat(out, format, args);
   return out;
+}
+
+char* putDecimal(char* to, std::int64_t number) {
+  char room[24];
+  char* first = signedDigits(number, room + sizeof room);
+  return copyShort(to, first, static_cast<std::size_t>(room + sizeof room - first));
 }
 
 void appendDecimal(Buffer& out, std::int64_t number) {
@@ -267,13 +295,17 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 std::optional<std::uint32_t> readUnsigned32(std::string_view text) {
-  return readDecimal<std::uint32_t>(text, false);
+  auto number = readDecimal(text, false, 0, UINT32_MAX);
+  if (!number) return std::nullopt;
+  return static_cast<std::uint32_t>(*number);
 }
 std::optional<std::int32_t> readSigned32(std::string_view text) {
-  return readDecimal<std::int32_t>(text, true);
+  auto number = readDecimal(text, true, INT32_MIN, INT32_MAX);
+  if (!number) return std::nullopt;
+  return static_cast<std::int32_t>(*number);
 }
 std::optional<std::int64_t> readSigned64(std::string_view text) {
-  return readDecimal<std::int64_t>(text, true);
+  return readDecimal(text, true, INT64_MIN, INT64_MAX);
 }
 
 Buffer errnoText(int number) {

@@ -15,54 +15,46 @@ namespace korvel {
 
 class Arg;
 
-// A printf-style format, taken apart when the program is compiled: text, and the
-// directives %d, %x, %s and %v (an error's text), each with an optional "-"
-// (left-align), "0" (zero fill) and width; "%%" is a percent sign.
+// A printf-style format, checked when the program is compiled and read as it is used:
+// text, and the directives %d, %x, %s and %v (an error's text), each with an optional
+// "-" (left-align), "0" (zero fill) and width; "%%" is a percent sign. Only the text
+// and its fixed size are kept, where the directives taken apart would take a hundred
+// bytes and more for each format.
 class Format {
  public:
   consteval Format(const char* directives) : text_(directives) {
     std::string_view rest = text_;
+    std::size_t count = 0;
     while (!rest.empty()) {
       std::size_t percent = rest.find('%');
       if (percent == std::string_view::npos || percent + 1 == rest.size()) break;
-      if (count_ == kMostFields) tooManyDirectives();
-      Field& f = fields_[count_++];
-      f.before = rest.substr(0, percent);
-      std::size_t i = percent + 1;
-      for (; rest[i] == '-' || rest[i] == '0'; ++i) (rest[i] == '-' ? f.left : f.zero) = true;
-      for (; rest[i] >= '0' && rest[i] <= '9'; ++i) f.width = f.width * 10 + (rest[i] - '0');
-      f.conversion = rest[i];
-      if (f.conversion != 'd' && f.conversion != 'x' && f.conversion != 's' &&
-          f.conversion != 'v' && f.conversion != '%')
+      if (count++ == kMostFields) tooManyDirectives();
+      std::size_t i = percent + 1, width = 0;
+      while (rest[i] == '-' || rest[i] == '0') ++i;
+      for (; rest[i] >= '0' && rest[i] <= '9'; ++i) width = width * 10 + (rest[i] - '0');
+      char conversion = rest[i];
+      if (conversion != 'd' && conversion != 'x' && conversion != 's' && conversion != 'v' &&
+          conversion != '%')
         unknownDirective();
-      fixed_ += f.before.size() + f.width + 1;
+      fixed_ += percent + width + 1;
       rest.remove_prefix(i + 1);
     }
-    after_ = rest;
     fixed_ += rest.size();
   }
 
   // The format as written.
   std::string_view text() const { return text_; }
+  // The most bytes that it adds to its arguments, widths and padding included.
+  std::size_t fixed() const { return fixed_; }
 
  private:
-  friend void appendFormat(Buffer&, const Format&, std::initializer_list<Arg>);
   static constexpr std::size_t kMostFields = 6;
   // Not constant expressions: a call stops the compilation at a faulty format.
   static void tooManyDirectives();
   static void unknownDirective();
 
-  struct Field {
-    std::string_view before;  // the text before the directive
-    char conversion = 0;
-    bool left = false, zero = false;
-    std::size_t width = 0;
-  };
   std::string_view text_;
-  Field fields_[kMostFields];
-  std::size_t count_ = 0;
-  std::string_view after_;  // the text after the last directive
-  std::size_t fixed_ = 0;   // the most bytes of everything but the arguments
+  std::size_t fixed_ = 0;
 };
 
 // One argument of a format: a signed or unsigned number, or a text.
@@ -95,6 +87,9 @@ Buffer formatError(const Format& format, std::initializer_list<Arg> args);
 
 // Appends a number in decimal, as %d does.
 void appendDecimal(Buffer& out, std::int64_t number);
+// Writes it at to, at most kMostDecimalBytes; returns the end.
+char* putDecimal(char* to, std::int64_t number);
+constexpr std::size_t kMostDecimalBytes = sizeof "-9223372036854775808" - 1;
 
 // The error with its text put into the format's one %v ("ELEM_LIST ids: %v"), its
 // number kept.
