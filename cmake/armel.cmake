@@ -6,7 +6,7 @@ set(CMAKE_SYSTEM_PROCESSOR arm)
 set(KORVEL_TRIPLET arm-linux-gnueabi)
 set(KORVEL_MUSL_TRIPLET arm-linux-musleabi)
 set(KORVEL_ARCH_FLAGS "-march=armv5te -marm")
-# ARM code at -Os: the one choice of ARM or Thumb, -O2 or -Os, that stays under 48 KB
+# ARM code at -Os: the one choice of ARM or Thumb, -O2 or -Os, that stays under 40 KB
 # with the fewest instructions per row (`make bench` counts them; doc/building.md says why).
 set(KORVEL_OPT_FLAGS "-Os")
 include(${CMAKE_CURRENT_LIST_DIR}/musl.cmake)
