@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "abi32.hpp"
+#include "abi.hpp"
 #include "system.hpp"
 
 namespace {

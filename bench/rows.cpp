@@ -14,7 +14,7 @@
 #include <iterator>
 
 #include "../e2e/helpers/card.hpp"
-#include "abi32.hpp"
+#include "abi.hpp"
 #include "commands.hpp"
 #include "filler.hpp"
 #include "system.hpp"

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "abi32.hpp"
+#include "abi.hpp"
 #include "system.hpp"
 
 namespace korvel::fuzz {

@@ -43,7 +43,7 @@ constexpr unsigned types[] = {SNDRV_CTL_ELEM_TYPE_NONE,     SNDRV_CTL_ELEM_TYPE_
 
 #include <gtest/gtest.h>
 
-#include "abi32.hpp"
+#include "abi.hpp"
 #include "model.hpp"
 
 namespace korvel {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "abi32.hpp"
+#include "abi.hpp"
 #include "system.hpp"
 
 namespace korvel::test {

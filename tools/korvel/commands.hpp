@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "abi32.hpp"
+#include "abi.hpp"
 #include "buffer.hpp"
 #include "device.hpp"
 #include "result.hpp"

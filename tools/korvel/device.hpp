@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include "abi32.hpp"
+#include "abi.hpp"
 #include "result.hpp"
 #include "system.hpp"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "abi32.hpp"
+#include "abi.hpp"
 #include "buffer.hpp"
 #include "device.hpp"
 
