@@ -16,6 +16,7 @@
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/ptrace.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -84,15 +85,17 @@ double now() {
   return t.tv_sec + t.tv_nsec / 1e9;
 }
 
-// The wall time of one run of argv, its output to /dev/null; negative when it could
-// not be run or did not succeed.
-double timedRun(char** argv, const posix_spawn_file_actions_t& actions) {
+// The wall time of one run of argv, its output to /dev/null, and its page faults into
+// faults; negative when it could not be run or did not succeed.
+double timedRun(char** argv, const posix_spawn_file_actions_t& actions, long& faults) {
   double start = now();
   pid_t pid;
   if (posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) != 0) return -1;
   int status;
-  if (waitpid(pid, &status, 0) != pid) return -1;
+  rusage usage;
+  if (wait4(pid, &status, 0, &usage) != pid) return -1;
   double took = now() - start;
+  faults = usage.ru_minflt + usage.ru_majflt;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took : -1;
 }
 
@@ -114,24 +117,29 @@ int race(int rounds, int runs, char* prog, char* base) {
   char* progArgv[] = {prog, nullptr};
   char* baseArgv[] = {base, nullptr};
   std::vector<double> progTimes, baseTimes;
+  long progFaults = 0, baseFaults = 0;
   for (int round = 0; round < rounds; ++round)
     for (int i = 0; i < 2 * runs; ++i) {
       bool first = (i + round) % 2 == 0;
-      double t = timedRun(first ? progArgv : baseArgv, actions);
+      long faults = 0;
+      double t = timedRun(first ? progArgv : baseArgv, actions, faults);
       if (t < 0) {
         printf("bench: %s failed in round %d\n", first ? prog : base, round + 1);
         return 1;
       }
       (first ? progTimes : baseTimes).push_back(t);
+      (first ? progFaults : baseFaults) += faults;
     }
   double progMin = *std::min_element(progTimes.begin(), progTimes.end());
   double baseMin = *std::min_element(baseTimes.begin(), baseTimes.end());
   double progMedian = median(progTimes), baseMedian = median(baseTimes);
   printf(
       "bench: %d rounds of %d listings each, taking turns: median %.2f ms against the floor's %.2f "
-      "ms, ratio %.3f; minimum %.2f ms against %.2f ms, ratio %.3f\n",
+      "ms, ratio %.3f; minimum %.2f ms against %.2f ms, ratio %.3f; page faults per listing "
+      "%.1f against %.1f\n",
       rounds, runs, progMedian * 1e3, baseMedian * 1e3, progMedian / baseMedian, progMin * 1e3,
-      baseMin * 1e3, progMin / baseMin);
+      baseMin * 1e3, progMin / baseMin, static_cast<double>(progFaults) / (rounds * runs),
+      static_cast<double>(baseFaults) / (rounds * runs));
   return 0;
 }
 

@@ -131,15 +131,23 @@ CommandLine parseCommandLine(std::span<const char* const> words) {
   return line;
 }
 
+// The error of a write to standard output that failed with number; out of line, as
+// each row's write would otherwise carry it.
+[[gnu::noinline]] static Error stdoutFailed(int number) {
+  return wrapped(msg::kWriteStdout, Error::fromErrno(number));
+}
+
 Result<void> Console::out(std::string_view text) {
-  long r = writeAll(system_, kStdout, text);
-  if (r < 0) return wrapped(msg::kWriteStdout, Error::fromErrno(static_cast<int>(-r)));
+  if (long r = writeAll(system_, kStdout, text); r < 0) return stdoutFailed(static_cast<int>(-r));
   return {};
 }
 
+// The text's own write, not a call of the other out: every row of a listing pays it.
 Result<void> Console::out(const Buffer& text) {
-  if (text.failed()) return wrapped(msg::kWriteStdout, Error::fromErrno(ENOMEM));
-  return out(text.view());
+  if (text.failed()) return stdoutFailed(ENOMEM);
+  if (long r = writeAll(system_, kStdout, text.view()); r < 0)
+    return stdoutFailed(static_cast<int>(-r));
+  return {};
 }
 
 void Console::err(std::string_view text) { writeAll(system_, kStderr, text); }
