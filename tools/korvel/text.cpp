@@ -118,16 +118,6 @@ char* decimalDigits(std::uint64_t number, char* end) {
   return end;
 }
 
-// Copies text to to, a word at a time; returns the end. The texts here are a few
-// bytes long, for which a call of memcpy costs more than the copy.
-char* put(char* to, std::string_view text) {
-  const char* from = text.data();
-  std::size_t n = text.size();
-  for (; n >= 4; n -= 4, from += 4, to += 4) std::memcpy(to, from, 4);
-  for (; n > 0; --n) *to++ = *from++;
-  return to;
-}
-
 char* fill(char* to, std::size_t count, char c) {
   std::memset(to, c, count);
   return to + count;
@@ -184,7 +174,7 @@ void appendFormat(Buffer& out, const Format& format, std::initializer_list<Arg> 
   std::string_view rest = format.text();
   for (std::size_t percent;
        (percent = rest.find('%')) != std::string_view::npos && percent + 1 != rest.size();) {
-    to = put(to, rest.substr(0, percent));
+    to = copyShort(to, rest.data(), percent);
     std::size_t i = percent + 1, width = 0;
     bool left = false, zero = false;
     for (; rest[i] == '-' || rest[i] == '0'; ++i) (rest[i] == '-' ? left : zero) = true;
@@ -215,10 +205,10 @@ void appendFormat(Buffer& out, const Format& format, std::initializer_list<Arg> 
     ++arg;
     std::size_t padding = width > length ? width - length : 0;
     if (!left) to = fill(to, padding, zero ? '0' : ' ');
-    to = put(to, field);
+    to = copyShort(to, field.data(), field.size());
     if (left) to = fill(to, padding, ' ');
   }
-  out.keep(put(to, rest));
+  out.keep(copyShort(to, rest.data(), rest.size()));
 }
 
 Buffer format(const Format& format, std::initializer_list<Arg> args) {
