@@ -29,16 +29,15 @@
 #include <cstring>
 #include <vector>
 
+#include "../e2e/helpers/control.hpp"
 #include "filler.hpp"
 
 namespace {
 
 int fill(int card, int max) {
-  char path[32];
-  snprintf(path, sizeof path, "/dev/snd/controlC%d", card);
-  int fd = open(path, O_RDWR);
+  int fd = e2e::openCard(card);
   if (fd < 0) {
-    perror(path);
+    perror(e2e::controlPath(card).text);
     return 1;
   }
   int added = 0;

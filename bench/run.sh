@@ -17,11 +17,13 @@ N=${BENCH_CONTROLS:-1024}
 ROUNDS=${BENCH_ROUNDS:-5}
 RUNS=${BENCH_RUNS:-200}
 DIR=build/bench
-mkdir -p "$DIR"
+mkdir -p "$DIR" build/e2e
 
-# The loopback driver gives card 0 its 96 controls; the helper adds the rest.
-arm-linux-gnueabihf-g++ -std=c++20 -Wall -Wextra -Werror -Wno-psabi -Os -static \
-  -o "$DIR/bench" bench/bench.cpp
+# The loopback driver gives card 0 its 96 controls; the helper adds the rest. It is
+# built with the board helpers, which a board may be building at the same time.
+flock build/e2e/helpers.lock sh -c "cmake --preset helpers-armv7 >/dev/null &&
+  cmake --build --preset helpers-armv7 --target bench >/dev/null" ||
+  { echo "bench: the helper did not build" >&2; exit 1; }
 cmake --build --preset armv7 --target bench_floor >/dev/null
 cp build/armv7/bench/bench_floor "$DIR/floor"
 cat >"$DIR/session" <<SESSION
@@ -32,7 +34,7 @@ floor >/dev/null || fail "floor"
 echo "@@B \$(bench race $ROUNDS $RUNS /bin/korvel /bin/floor)"
 echo "@@B \$(bench peak /bin/korvel)"
 SESSION
-e2e/boards/boot.sh armv7 "$DIR/session" "$KORVEL" "$DIR" "$DIR/bench" "$DIR/floor"
+e2e/boards/boot.sh armv7 "$DIR/session" "$KORVEL" "$DIR" build/helpers-armv7/bench/bench "$DIR/floor"
 
 echo "bench: on the armv7 board:"
 grep -a '^@@B ' "$DIR/console.log" | sed 's/^@@B /  /'
