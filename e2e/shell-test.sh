@@ -4,8 +4,8 @@
 # the prompt korvel -D 1 lists the card and Tab completes a control name; exit powers
 # the board off, and no marker follows.
 #
-#   e2e/shell-test.sh [BOARD]    BOARD: armv7 (the default), arm64, arm64-16k, x86_64,
-#                                riscv64, armv6, mipsel
+#   e2e/shell-test.sh [BOARD]    BOARD: one of BOARDS_ALL in e2e/boards/boards.sh, armv7
+#                                by default
 set -eu
 cd "$(dirname "$0")/.."
 BOARD=${1:-armv7}

@@ -4,7 +4,7 @@
 # loaded as for the suite. exit or Ctrl-D powers the board off; Ctrl-A x stops qemu.
 # The terminal shows the board from its shell on, or its boot when it does not come up.
 #
-#   e2e/shell.sh BOARD [KORVEL]    BOARD: armv7, arm64, arm64-16k, x86_64, riscv64, armv6, mipsel
+#   e2e/shell.sh BOARD [KORVEL]    BOARD: one of BOARDS_ALL in e2e/boards/boards.sh
 set -eu
 cd "$(dirname "$0")/.."
 . e2e/boards/boards.sh

@@ -1,9 +1,8 @@
 # End-to-end suite on the emulated boards (e2e/), each on its kernel generations; the
 # boards, their executables and generations are the rows of e2e/boards/boards.sh.
 #   make e2e                            every board and generation, in parallel as the cores allow
-#   make e2e BOARD=armv7                one board: armv7, arm64, arm64-16k, x86_64, riscv64,
-#                                       armv6 or mipsel, with each executable of its row
-#   make e2e BOARD=armv7 KERNEL=5.10    one generation of it: 5.10, 6.1, 6.12 or 7.2
+#   make e2e BOARD=armv7                one board (BOARDS_ALL), with each executable of its row
+#   make e2e BOARD=armv7 KERNEL=5.10    one generation of it (its KERNELS)
 #   make e2e KERNEL=6.12                one generation, on every board that boots it
 #   make e2e KORVEL=path                another 32-bit ARM executable, on the boards whose own is ARMv7
 #   make e2e BOARD=x86_64 KORVEL=path   another executable of that board's ABI

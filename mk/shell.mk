@@ -1,6 +1,6 @@
-# An interactive shell on one board (e2e/shell.sh): `make shell BOARD=armv7`, or arm64,
-# arm64-16k, x86_64, riscv64, armv6 or mipsel, with its korvel and the completion. exit
-# or Ctrl-D leaves it. make test types at the ARMv7 one (e2e/shell-test.sh).
+# An interactive shell on one board (e2e/shell.sh): `make shell BOARD=armv7`, or another
+# of e2e/boards/boards.sh, with its korvel and the completion. exit or Ctrl-D leaves
+# it. make test types at the ARMv7 one (e2e/shell-test.sh).
 #   make shell BOARD=riscv64 KORVEL=path   another executable of that board's ABI
 # Only the board's own executable is built on the way (none when KORVEL names one);
 # its helpers are built as it boots.
