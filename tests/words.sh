@@ -9,6 +9,11 @@
 # an empty name for none), the number of words and the words.
 #
 #   tests/words.sh CASES >OUT
+#
+# The shell reads both tables for the model test as it does for the boards: a board's
+# row and the variants are what boards.sh's functions set and print, and a case's words
+# are the shell's words (quotes, $(printf ...) for bytes that are not UTF-8), which a
+# second reader in C++ could read otherwise.
 set -eu
 . "$(dirname "$0")/../e2e/boards/boards.sh"
 printf '%s\0' "$KERNELS_ALL"
