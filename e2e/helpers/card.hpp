@@ -7,6 +7,9 @@
 
 namespace e2e {
 
+// Its number: the loopback driver's small card, which the fault cases change.
+constexpr int kTestCard = 1;
+
 // Element types and access bits as the kernel numbers them.
 enum Type { kBool = 1, kInt = 2, kEnum = 3, kBytes = 4, kIec958 = 5, kInt64 = 6 };
 enum Access { kReadWrite = 3, kReadOnly = 1, kWriteOnly = 2 };

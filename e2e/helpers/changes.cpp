@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "card.hpp"
 #include "control.hpp"
 #include "state.hpp"
 #include "util.hpp"
@@ -19,6 +20,11 @@ namespace e2e {
 namespace {
 
 constexpr int kAdded = 4;
+
+// Until the card's device answers again.
+void waitForCard(int card) {
+  waitFor("the card to come back", [card] { return countOfCard(card) >= 0; });
+}
 
 // The card's device leaves its driver: a USB device is deauthorized, any other device
 // unbound. A PCI driver's remove waits until every open file of the card is closed, so
@@ -204,7 +210,7 @@ const Change* changeNamed(const char* name) {
 }
 
 void settle(const char* state, int card, long testCount) {
-  if (testCardCount() != testCount) {
+  if (countOfCard(kTestCard) != testCount) {
     const std::string loopback = "/sys/bus/platform/drivers/snd_aloop/";
     if (!writeFile(loopback + "unbind", "snd_aloop.1") ||
         !writeFile(loopback + "bind", "snd_aloop.1"))

@@ -24,7 +24,9 @@
 #include <string>
 #include <vector>
 
+#include "card.hpp"
 #include "changes.hpp"
+#include "control.hpp"
 #include "rules.hpp"
 #include "tracer.hpp"
 #include "util.hpp"
@@ -78,7 +80,7 @@ int report(const e2e::Change& change, int k, const Run& run, const std::string& 
 
 // The case: the run undisturbed, then with the change at each of its requests in turn.
 int each(const e2e::Change& change, const char* state, char** argv) {
-  long testCount = e2e::testCardCount();
+  long testCount = e2e::countOfCard(e2e::kTestCard);
   e2e::Launcher launcher(argv, kOut, kErr);
   e2e::Traced base = e2e::trace(launcher, 0, nullptr);
   if (base.timedOut || !WIFEXITED(base.status))

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "card.hpp"
 #include "control.hpp"
 #include "util.hpp"
 
@@ -163,7 +164,7 @@ std::string runRole(const Role& role, long rows, int rounds, const char* program
 
 // Prints what every role broke, or that all runs held; the time goes to the console.
 int shared(int rounds, const char* program) {
-  long rows = e2e::testCardCount();
+  long rows = e2e::countOfCard(e2e::kTestCard);
   if (rows < 0)
     die("count the controls of card %d: %s", e2e::kTestCard, strerror(static_cast<int>(-rows)));
   double start = e2e::now();

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <sys/ioctl.h>
 #include <time.h>
 
 #include <algorithm>
@@ -11,8 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include "control.hpp"
 
 namespace e2e {
 namespace {
@@ -80,34 +77,6 @@ void recordBroken(const std::string& rule) {
   if (fd < 0 || write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
     die("record a broken rule: %s", strerror(errno));
   close(fd);
-}
-
-long testCardCount() {
-  int fd = openCard(kTestCard);
-  long n = fd < 0 ? -errno : countOf(fd);
-  if (fd >= 0) close(fd);
-  return n;
-}
-
-void waitForCard(int card) {
-  waitFor("the card to come back", [card] {
-    int fd = openCard(card);
-    bool up = fd >= 0 && countOf(fd) >= 0;
-    if (fd >= 0) close(fd);
-    return up;
-  });
-}
-
-bool addSwitch(int fd, const char* format, int n) {
-  snd_ctl_elem_info info;
-  memset(&info, 0, sizeof info);
-  info.id.iface = SNDRV_CTL_ELEM_IFACE_MIXER;
-  snprintf(reinterpret_cast<char*>(info.id.name), sizeof info.id.name, format, n);
-  info.type = SNDRV_CTL_ELEM_TYPE_BOOLEAN;
-  info.access = SNDRV_CTL_ELEM_ACCESS_READWRITE;
-  info.count = 1;
-  info.value.integer.max = 1;
-  return ioctl(fd, SNDRV_CTL_IOCTL_ELEM_ADD, &info) == 0;
 }
 
 }  // namespace e2e

@@ -1,5 +1,5 @@
 // What the fault and stress helpers share: dying with a message, formatted text, the
-// clock, whole files, the broken rules' file, and the test card.
+// clock and waiting on it, whole files, and the broken rules' file.
 #pragma once
 
 #include <unistd.h>
@@ -34,12 +34,5 @@ std::string dirName(const std::string& path);
 // Adds a line to the file of broken rules that the board's init passes on apart from
 // the case's output; one write, so that the shared case's runs do not mix.
 void recordBroken(const std::string& rule);
-
-// The card of the user-defined controls, which the fault cases change.
-constexpr int kTestCard = 1;
-long testCardCount();        // its element count, or -errno
-void waitForCard(int card);  // until its control device answers again
-// A user-defined mixer switch of the name FORMAT gives with N; false when refused.
-bool addSwitch(int fd, const char* format, int n);
 
 }  // namespace e2e
