@@ -1,5 +1,3 @@
-#include "text.hpp"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,7 +8,11 @@
 #include <limits>
 #include <string>
 
+#include "errnos.hpp"
+#include "format.hpp"
+#include "numbers.hpp"
 #include "system.hpp"
+#include "utf8.hpp"
 
 namespace korvel {
 namespace {
@@ -37,7 +39,7 @@ TEST(Format, Directives) {
       {format("%02x %02x %02x", {10u, 255u, 0u}), "0a ff 00"},
       {format("%-4s|", {"INT"}), "INT |"},
       {format("%-4s|", {"IEC958"}), "IEC958|"},
-      {format("%s: %v", {"open", Error{Buffer("no such device"), 19}}), "open: no such device"},
+      {format("%s: %v", {"open", Buffer("no such device")}), "open: no such device"},
       {format("100%% of %s", {"it"}), "100% of it"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got.view(), c.want);
@@ -192,9 +194,6 @@ TEST(ErrnoText, LinuxDescriptionsInLowerCase) {
       {-3, "errno -3"},
   };
   for (const Case& c : cases) EXPECT_EQ(errnoText(c.number).view(), c.text) << c.number;
-  Error e = Error::fromErrno(13);
-  EXPECT_EQ(e.text.view(), "permission denied");
-  EXPECT_EQ(e.number, 13);
 }
 
 // The numbers as this ABI's kernel gives them, where MIPS's differ from the others':
