@@ -46,15 +46,18 @@ constexpr Naming kNamings[] = {
 };
 static_assert(std::size(kNamings) == static_cast<std::size_t>(Request::WriteStdout) + 1);
 
-// The failure as a line puts it: "ELEM_INFO 3 item 1: no such device".
+// The text of the failure's error number: "no such device".
+Buffer why(const Failure& failure) { return errnoText(failure.number); }
+
+// The failure as a line puts it, its request named: "ELEM_INFO 3 item 1: no such device".
 Buffer named(const Failure& failure) {
-  Buffer why = errnoText(failure.number);
+  Buffer text = why(failure);
   const Naming& naming = kNamings[static_cast<std::size_t>(failure.request)];
   if (failure.request == Request::Open)
-    return formatError(naming.format, {CardPath(static_cast<int>(failure.numid)), why});
-  if (naming.numbers == 0) return formatError(naming.format, {why});
-  if (naming.numbers == 1) return formatError(naming.format, {failure.numid, why});
-  return formatError(naming.format, {failure.numid, failure.item, why});
+    return formatError(naming.format, {CardPath(static_cast<int>(failure.numid)), text});
+  if (naming.numbers == 0) return formatError(naming.format, {text});
+  if (naming.numbers == 1) return formatError(naming.format, {failure.numid, text});
+  return formatError(naming.format, {failure.numid, failure.item, text});
 }
 
 // A failed request of a search: the card's going away fails it, any other failure
@@ -78,7 +81,7 @@ Result<void, Ending> selectControl(const Device& device, std::string_view text, 
     auto id = zeroed<elemID>();
     id.Numid = *numid;
     if (auto r = getElemInfo(device, id, control.info); !r)
-      return Ending(msg::kIdNotFound, {*numid, errnoText(r.error().number)});
+      return Ending(msg::kIdNotFound, {*numid, why(r.error())});
     control.id = control.info.id;
     return {};
   }
@@ -91,7 +94,7 @@ Result<void, Ending> selectControl(const Device& device, std::string_view text, 
 Result<void, Ending> readMode(const Device& device, Console& console, const Control& control) {
   elemValue value;
   if (auto r = getElemValue(device, control.id, value); !r)
-    return Ending(msg::kReadFailed, {errnoText(r.error().number)});
+    return Ending(msg::kReadFailed, {why(r.error())});
   Buffer line;
   if (auto r = valuesLine(line, device, control, value); !r) return r.error();
   if (auto r = console.out(line); !r) return r.error();
@@ -201,7 +204,7 @@ Result<void, Ending> listControls(const Device& device, Console& console) {
   Buffer values;
   for (const elemID& id : *ids) {
     if (auto r = getElemInfo(device, id, info); !r) {
-      Buffer message = formatError(msg::kInfoFailed, {id.Numid, errnoText(r.error().number)});
+      Buffer message = formatError(msg::kInfoFailed, {id.Numid, why(r.error())});
       if (cardGone(r.error())) return Ending(std::move(message));
       console.err(message);
       continue;
@@ -304,7 +307,7 @@ Result<void, Ending> dumpEnumItems(const Device& device, Console& console, const
     if (!name && cardGone(name.error())) return name.error();
     line.clear();
     if (!name) {
-      appendFormat(line, msg::kItemError, {k, errnoText(name.error().number)});
+      appendFormat(line, msg::kItemError, {k, why(name.error())});
     } else if (!name->empty()) {
       appendFormat(line, msg::kItem, {k, *name});
     } else {
@@ -319,7 +322,7 @@ Result<void, Ending> dumpEnumItems(const Device& device, Console& console, const
   }
   elemValue value;
   if (auto r = getElemValue(device, id, value); !r) {
-    if (cardGone(r.error())) return Ending(msg::kReadFailed, {errnoText(r.error().number)});
+    if (cardGone(r.error())) return Ending(msg::kReadFailed, {why(r.error())});
     return {};
   }
   line.clear();
