@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "commands.hpp"
+#include "errnos.hpp"
 #include "hostile.hpp"
 #include "shapes.hpp"
-#include "text.hpp"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "errnos.hpp"
 #include "messages.hpp"
-#include "text.hpp"
 
 namespace korvel::fuzz {
 

@@ -5,8 +5,8 @@
 #include <climits>
 #include <string>
 
+#include "format.hpp"
 #include "model.hpp"
-#include "text.hpp"
 
 namespace korvel {
 namespace {

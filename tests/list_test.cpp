@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "commands.hpp"
+#include "format.hpp"
 #include "model.hpp"
-#include "text.hpp"
 
 namespace korvel {
 namespace {

@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "commands.hpp"
-#include "text.hpp"
+#include "numbers.hpp"
 
 namespace korvel::test {
 

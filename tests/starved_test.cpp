@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "buffer.hpp"
+#include "commands.hpp"
+#include "errnos.hpp"
+#include "messages.hpp"
 #include "model.hpp"
 #include "result.hpp"
 
@@ -42,25 +45,24 @@ class Starved final : public System {
   void* (*saved_)(void*, std::size_t) = Buffer::reallocate;
 };
 
-// An error copied, as when one result's error becomes another's, keeps its text and
-// number when the heap is out.
-TEST(Starved, CopiedErrorsKeepTheirText) {
+// The line that ends a run is made when the heap is out, whole, from a lower layer's
+// failure or from a line of the command layer's own, and keeps its text when moved.
+TEST(Starved, EndingsKeepTheirText) {
   void* (*saved)(void*, std::size_t) = Buffer::reallocate;
   Buffer::reallocate = outOfMemory;
-  Error error = Error::fromErrno(EIO);
-  Error copied = error;
-  Error assigned;
-  assigned = error;
+  Ending failed = Failure{Request::ItemInfo, ENODEV, 3, 1};
+  Ending own(msg::kSetFailed, {"Volume", "x", errnoText(EIO)});
+  Ending moved = std::move(own);
   Buffer::reallocate = saved;
   const struct {
     const char* what;
-    const Error& error;
-  } cases[] = {{"made", error}, {"copied", copied}, {"assigned", assigned}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(c.error.text.view(), std::string_view("input/output error")) << c.what;
-    EXPECT_FALSE(c.error.text.failed()) << c.what;
-    EXPECT_EQ(c.error.number, EIO) << c.what;
-  }
+    const Ending& ending;
+    std::string_view want;
+  } cases[] = {
+      {"failure", failed, "Error: ELEM_INFO 3 item 1: no such device\n"},
+      {"moved", moved, "Error setting control 'Volume' to 'x': input/output error\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.ending.text(), c.want) << c.what;
 }
 
 // The cases run one after another in one process, over rounds whose texts would fill
@@ -91,8 +93,7 @@ TEST(Starved, OutputFailsAndErrorsKeepTheirText) {
        {},
        [](Card& c) { c.countShown = 0xFFFFFFFFu; },
        {1, "", "Error: ELEM_LIST ids: cannot allocate memory\n"}},
-      // A lower layer's error handed up as the error of another result is copied:
-      // the copy too takes its bytes from the spare store.
+      // A lower layer's failure named in the line that ends the run.
       {"count fails",
        {},
        [](Card& c) { c.listCountError = EIO; },

@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <limits>
 
+#include "errnos.hpp"
 #include "messages.hpp"
-#include "text.hpp"
+#include "numbers.hpp"
+#include "utf8.hpp"
 #include "values.hpp"
 
 namespace korvel {
@@ -26,85 +28,112 @@ long writeAll(System& system, int fd, std::string_view text) {
   return 0;
 }
 
-// A lower layer's error as the message that ends the run.
-Error ending(const Error& error) { return wrapped(msg::kError, error); }
-Result<void> endsRun(const Result<void>& result) {
-  if (!result) return ending(result.error());
-  return {};
+// How a line names each request that failed, indexed by Request: the format, and how
+// many of the failure's numbers (numid, item) it takes before the error's text.
+struct Naming {
+  Format format;
+  int numbers;
+};
+constexpr Naming kNamings[] = {
+    {msg::kOpen, 0},         // Open: the card's path instead, made from its number
+    {msg::kListCount, 0},    // ListCount
+    {msg::kListIds, 0},      // ListIds
+    {msg::kElemInfo, 1},     // ElemInfo
+    {msg::kElemRead, 1},     // ElemRead
+    {"%v", 0},               // ElemWrite: the mode's line says what was written
+    {msg::kItemInfo, 2},     // ItemInfo
+    {msg::kWriteStdout, 0},  // WriteStdout
+};
+static_assert(std::size(kNamings) == static_cast<std::size_t>(Request::WriteStdout) + 1);
+
+// The text of the failure's error number: "no such device".
+Buffer why(const Failure& failure) { return errnoText(failure.number); }
+
+// The failure as a line puts it, its request named: "ELEM_INFO 3 item 1: no such device".
+Buffer named(const Failure& failure) {
+  Buffer text = why(failure);
+  const Naming& naming = kNamings[static_cast<std::size_t>(failure.request)];
+  if (failure.request == Request::Open)
+    return formatError(naming.format, {CardPath(static_cast<int>(failure.numid)), text});
+  if (naming.numbers == 0) return formatError(naming.format, {text});
+  if (naming.numbers == 1) return formatError(naming.format, {failure.numid, text});
+  return formatError(naming.format, {failure.numid, failure.item, text});
 }
 
 // A failed request of a search: the card's going away fails it, any other failure
 // only means that nothing was found.
-Result<bool> nothingUnlessGone(Error error) {
-  if (cardGone(error)) return error;
+Result<bool> nothingUnlessGone(const Failure& failure) {
+  if (cardGone(failure)) return failure;
   return false;
-}
-
-// The error of a failed request about one element, the request named by the format.
-Error aboutElement(const Format& request, const elemID& id, const Error& error) {
-  return {formatError(request, {id.Numid, error}), error.number};
 }
 
 // The line of the read and write modes, the name and the values, into line.
 Result<void> valuesLine(Buffer& line, const Device& device, const Control& control,
                         const elemValue& value) {
   Buffer values;
-  if (auto r = formatValue(values, device, control.info, value); !r) return r;
+  if (auto r = formatValue(values, device, control.info, value); !r) return r.error();
   appendFormat(line, msg::kValues, {nameStr(control.id), values});
   return {};
 }
 
-Result<void> selectControl(const Device& device, std::string_view text, Control& control) {
+Result<void, Ending> selectControl(const Device& device, std::string_view text, Control& control) {
   if (auto numid = readUnsigned32(text)) {
     auto id = zeroed<elemID>();
     id.Numid = *numid;
-    auto info = getElemInfo(device, id, control.info);
-    if (!info) return Error{formatError(msg::kIdNotFound, {*numid, info.error()})};
+    if (auto r = getElemInfo(device, id, control.info); !r)
+      return Ending(msg::kIdNotFound, {*numid, why(r.error())});
     control.id = control.info.id;
     return {};
   }
   auto found = findControlByName(device, text, control);
-  if (!found) return ending(found.error());
-  if (!*found) return Error{formatError(msg::kNameNotFound, {text})};
+  if (!found) return found.error();
+  if (!*found) return Ending(msg::kNameNotFound, {text});
   return {};
 }
 
-Result<void> readMode(const Device& device, Console& console, const Control& control) {
+Result<void, Ending> readMode(const Device& device, Console& console, const Control& control) {
   elemValue value;
-  auto read = getElemValue(device, control.id, value);
-  if (!read) return Error{formatError(msg::kReadFailed, {read.error()})};
+  if (auto r = getElemValue(device, control.id, value); !r)
+    return Ending(msg::kReadFailed, {why(r.error())});
   Buffer line;
-  if (auto r = valuesLine(line, device, control, value); !r) return endsRun(r);
-  return endsRun(console.out(line));
+  if (auto r = valuesLine(line, device, control, value); !r) return r.error();
+  if (auto r = console.out(line); !r) return r.error();
+  return {};
 }
 
-Result<void> writeMode(const Device& device, Console& console, const Control& control,
-                       std::string_view controlText, std::string_view valueText) {
-  auto set = setElemValue(device, control.id, control.info, valueText);
-  if (!set) return Error{formatError(msg::kSetFailed, {controlText, valueText, set.error()})};
+Result<void, Ending> writeMode(const Device& device, Console& console, const Control& control,
+                               std::string_view controlText, std::string_view valueText) {
+  if (auto r = setElemValue(device, control, controlText, valueText); !r) return r.error();
   // The write took effect; a failed read-back leaves nothing to show, even when the
   // card went away.
   elemValue value;
   if (!getElemValue(device, control.id, value)) return {};
   Buffer line;
   if (!valuesLine(line, device, control, value)) return {};
-  return endsRun(console.out(line));
+  if (auto r = console.out(line); !r) return r.error();
+  return {};
 }
 
-Result<void> dumpMode(const Device& device, Console& console, const Control& control,
-                      std::string_view controlText) {
+Result<void, Ending> dumpMode(const Device& device, Console& console, const Control& control,
+                              std::string_view controlText) {
   if (control.info.type != SNDRV_CTL_ELEM_TYPE_ENUMERATED)
-    return Error{formatError(msg::kNotEnum, {controlText, typeName(control.info.type)})};
+    return Ending(msg::kNotEnum, {controlText, typeName(control.info.type)});
   return dumpEnumItems(device, console, control.id, control.info);
 }
 
-Result<void> runModes(const Device& device, Console& console, const CommandLine& line) {
+Result<void, Ending> runModes(const Device& device, Console& console, const CommandLine& line) {
   if (!line.control) return listControls(device, console);
   Control control;
-  if (auto selected = selectControl(device, *line.control, control); !selected) return selected;
+  if (auto r = selectControl(device, *line.control, control); !r) return r.error();
   if (line.enumDump) return dumpMode(device, console, control, *line.control);
   if (!line.value) return readMode(device, console, control);
   return writeMode(device, console, control, *line.control, *line.value);
+}
+
+// Prints the line that ends the run; the run's status.
+int ended(Console& console, const Ending& ending) {
+  console.err(ending.text());
+  return 1;
 }
 
 }  // namespace
@@ -131,10 +160,15 @@ CommandLine parseCommandLine(std::span<const char* const> words) {
   return line;
 }
 
-// The error of a write to standard output that failed with number; out of line, as
-// each row's write would otherwise carry it.
-[[gnu::noinline]] static Error stdoutFailed(int number) {
-  return wrapped(msg::kWriteStdout, Error::fromErrno(number));
+Ending::Ending(const Failure& failure) : line_(formatError(msg::kError, {named(failure)})) {}
+
+Ending::Ending(const Format& line, std::initializer_list<Arg> args)
+    : line_(formatError(line, args)) {}
+
+// The failure of a write to standard output with number; out of line, as each row's
+// write would otherwise carry it.
+[[gnu::noinline]] static Result<void> stdoutFailed(int number) {
+  return Failure{Request::WriteStdout, number};
 }
 
 Result<void> Console::out(std::string_view text) {
@@ -152,52 +186,54 @@ Result<void> Console::out(const Buffer& text) {
 
 void Console::err(std::string_view text) { writeAll(system_, kStderr, text); }
 
-Result<void> listControls(const Device& device, Console& console) {
+Result<void, Ending> listControls(const Device& device, Console& console) {
   auto count = getElemCount(device);
-  if (!count) return ending(wrapped(msg::kListCount, count.error()));
-  if (*count == 0) return endsRun(console.out(msg::kNoControls.text()));
+  if (!count) return count.error();
+  if (*count == 0) {
+    if (auto r = console.out(msg::kNoControls.text()); !r) return r.error();
+    return {};
+  }
   auto ids = getElemIDs(device, *count);
-  if (!ids) return ending(wrapped(msg::kListIds, ids.error()));
+  if (!ids) return ids.error();
   // The header's buffer then serves every row, and one more the values, with one record
   // of each kind: the heap is asked once for them.
   Buffer row = format(msg::kControlCount, {ids->size()});
-  if (auto r = console.out(row); !r) return ending(r.error());
+  if (auto r = console.out(row); !r) return r.error();
   elemInfo info;
   elemValue value;
   Buffer values;
   for (const elemID& id : *ids) {
     if (auto r = getElemInfo(device, id, info); !r) {
-      Buffer message = formatError(msg::kInfoFailed, {id.Numid, r.error()});
-      if (cardGone(r.error())) return Error{std::move(message), r.error().number};
+      Buffer message = formatError(msg::kInfoFailed, {id.Numid, why(r.error())});
+      if (cardGone(r.error())) return Ending(std::move(message));
       console.err(message);
       continue;
     }
     row.clear();
     if (auto read = getElemValue(device, id, value)) {
       values.clear();
-      if (auto r = formatValue(values, device, info, value); !r) return ending(r.error());
+      if (auto r = formatValue(values, device, info, value); !r) return r.error();
       appendRow(row, id, info, values);
     } else if (cardGone(read.error())) {
-      return ending(aboutElement(msg::kElemRead, id, read.error()));
+      return read.error();
     } else {
       appendFormat(row, msg::kRowReadError,
                    {id.Numid, typeName(info.type), info.count, nameStr(id)});
     }
-    if (auto r = console.out(row); !r) return ending(r.error());
+    if (auto r = console.out(row); !r) return r.error();
   }
   return {};
 }
 
 Result<bool> findControlByName(const Device& device, std::string_view name, Control& control) {
   auto count = getElemCount(device);
-  if (!count) return nothingUnlessGone(wrapped(msg::kListCount, count.error()));
+  if (!count) return nothingUnlessGone(count.error());
   auto ids = getElemIDs(device, *count);
-  if (!ids) return nothingUnlessGone(wrapped(msg::kListIds, ids.error()));
+  if (!ids) return nothingUnlessGone(ids.error());
   for (const elemID& id : *ids) {
     if (nameStr(id) != name) continue;
     control.id = id;
-    auto info = getElemInfo(device, id, control.info);
-    if (!info) return nothingUnlessGone(aboutElement(msg::kElemInfo, id, info.error()));
+    if (auto r = getElemInfo(device, id, control.info); !r) return nothingUnlessGone(r.error());
     return true;
   }
   return false;
@@ -208,14 +244,19 @@ Result<std::optional<std::uint32_t>> findEnumIndex(const Device& device, const e
   elemInfo item;
   for (std::uint32_t k = 0; k < enumItems(info); ++k) {
     auto name = getEnumItemName(device, id, k, item);
-    if (!name && cardGone(name.error())) return itemRequestError(id, k, name.error());
+    if (!name && cardGone(name.error())) return name.error();
     if (name && equalIgnoringCase(*name, text)) return std::optional<std::uint32_t>(k);
   }
   return std::optional<std::uint32_t>();
 }
 
-Result<void> setElemValue(const Device& device, const elemID& id, const elemInfo& info,
-                          std::string_view text) {
+Result<void, Ending> setElemValue(const Device& device, const Control& control,
+                                  std::string_view controlText, std::string_view text) {
+  auto refused = [&](const Buffer& why) {
+    return Ending(msg::kSetFailed, {controlText, text, why});
+  };
+  const elemID& id = control.id;
+  const elemInfo& info = control.info;
   elemValue value;
   addressTo(value, id);
   std::uint32_t n = std::min(valueCapacity(info.type), info.count);
@@ -230,7 +271,7 @@ Result<void> setElemValue(const Device& device, const elemID& id, const elemInfo
       auto number = readSigned64(text);
       if (!number || *number < std::numeric_limits<long>::min() ||
           *number > std::numeric_limits<long>::max())
-        return Error{formatError(msg::kInvalidInteger, {text})};
+        return refused(formatError(msg::kInvalidInteger, {text}));
       for (std::uint32_t i = 0; i < n; ++i) putLong(value, i, static_cast<long>(*number));
       break;
     }
@@ -238,32 +279,35 @@ Result<void> setElemValue(const Device& device, const elemID& id, const elemInfo
       auto index = readUnsigned32(text);
       if (!index) {
         auto found = findEnumIndex(device, id, info, text);
-        if (!found) return found.error();
+        if (!found) return refused(named(found.error()));
         index = *found;
       }
-      if (!index) return Error{formatError(msg::kEnumValueNotFound, {text, enumItems(info)})};
+      if (!index) return refused(formatError(msg::kEnumValueNotFound, {text, enumItems(info)}));
       for (std::uint32_t i = 0; i < n; ++i) value.value.enumerated[i] = *index;
       break;
     }
     default:
-      return Error{formatError(msg::kUnsupportedType, {typeName(info.type)})};
+      return refused(formatError(msg::kUnsupportedType, {typeName(info.type)}));
   }
-  return ioctl(device, SNDRV_CTL_IOCTL_ELEM_WRITE, &value);
+  if (auto r = ioctl(device, SNDRV_CTL_IOCTL_ELEM_WRITE, &value, Request::ElemWrite, &id); !r)
+    return refused(named(r.error()));
+  return {};
 }
 
-Result<void> dumpEnumItems(const Device& device, Console& console, const elemID& id,
-                           const elemInfo& info) {
-  auto printed =
-      console.out(format(msg::kEnumHeader, {nameStr(id), id.Numid, enumItems(info), info.count}));
-  if (!printed) return ending(printed.error());
+Result<void, Ending> dumpEnumItems(const Device& device, Console& console, const elemID& id,
+                                   const elemInfo& info) {
+  if (auto r = console.out(
+          format(msg::kEnumHeader, {nameStr(id), id.Numid, enumItems(info), info.count}));
+      !r)
+    return r.error();
   elemInfo item;
   Buffer line;
   for (std::uint32_t k = 0; k < enumItems(info); ++k) {
     auto name = getEnumItemName(device, id, k, item);
-    if (!name && cardGone(name.error())) return ending(itemRequestError(id, k, name.error()));
+    if (!name && cardGone(name.error())) return name.error();
     line.clear();
     if (!name) {
-      appendFormat(line, msg::kItemError, {k, name.error()});
+      appendFormat(line, msg::kItemError, {k, why(name.error())});
     } else if (!name->empty()) {
       appendFormat(line, msg::kItem, {k, *name});
     } else {
@@ -274,16 +318,17 @@ Result<void> dumpEnumItems(const Device& device, Console& console, const elemID&
       }
       line.append(1, '\n');
     }
-    if (auto r = console.out(line); !r) return ending(r.error());
+    if (auto r = console.out(line); !r) return r.error();
   }
   elemValue value;
-  if (auto read = getElemValue(device, id, value); !read) {
-    if (cardGone(read.error())) return Error{formatError(msg::kReadFailed, {read.error()})};
+  if (auto r = getElemValue(device, id, value); !r) {
+    if (cardGone(r.error())) return Ending(msg::kReadFailed, {why(r.error())});
     return {};
   }
   line.clear();
-  if (auto r = formatValue(line, device, info, value); !r) return ending(r.error());
-  return endsRun(console.out(format(msg::kCurrentValue, {line})));
+  if (auto r = formatValue(line, device, info, value); !r) return r.error();
+  if (auto r = console.out(format(msg::kCurrentValue, {line})); !r) return r.error();
+  return {};
 }
 
 int run(System& system, int argc, const char* const* argv) {
@@ -292,11 +337,8 @@ int run(System& system, int argc, const char* const* argv) {
   CommandLine line = parseCommandLine(words);
   Console console(system);
   auto device = openCard(system, line.card);
-  auto ran = device ? runModes(*device, console, line) : endsRun(device.error());
-  if (!ran) {
-    console.err(ran.error().text);
-    return 1;
-  }
+  if (!device) return ended(console, device.error());
+  if (auto r = runModes(*device, console, line); !r) return ended(console, r.error());
   system.close(device->fd);  // nothing is left to lose if it fails
   return 0;
 }

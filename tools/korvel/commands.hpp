@@ -10,6 +10,7 @@
 #include "abi.hpp"
 #include "buffer.hpp"
 #include "device.hpp"
+#include "format.hpp"
 #include "result.hpp"
 #include "system.hpp"
 
@@ -25,11 +26,27 @@ struct CommandLine {
 // "-D <number>" and "-e" anywhere among the words; every other word is positional.
 CommandLine parseCommandLine(std::span<const char* const> words);
 
+// The line that ends a run, whole, as it is printed on standard error. Only this layer
+// makes one: from a lower layer's failure, or from a line of its own.
+class Ending {
+ public:
+  // The failure with its request named: "Error: ELEM_INFO 3 item 1: no such device".
+  Ending(const Failure& failure);
+  // The line of a format, such as msg::kNameNotFound.
+  Ending(const Format& line, std::initializer_list<Arg> args);
+  explicit Ending(Buffer line) : line_(std::move(line)) {}
+
+  std::string_view text() const { return line_; }
+
+ private:
+  Buffer line_;
+};
+
 // Writes whole messages to standard output and standard error.
 class Console {
  public:
   explicit Console(System& system) : system_(system) {}
-  // Fails with "write stdout: <error>"; the run must then end.
+  // Fails as Request::WriteStdout; the run must then end.
   Result<void> out(const Buffer& text);
   Result<void> out(std::string_view text);
   // A failure here has nowhere to be reported.
@@ -40,12 +57,11 @@ class Console {
 };
 
 // When a request fails because the card went away (ENODEV), no later one can succeed:
-// each function below then fails, and the run ends. listControls and dumpEnumItems
-// fail with the whole message that ends the run.
+// each function below then fails, and the run ends.
 
 // Prints every element of the card; fails only when the count or the identities
 // cannot be fetched, the card goes away or standard output cannot be written.
-Result<void> listControls(const Device& device, Console& console);
+Result<void, Ending> listControls(const Device& device, Console& console);
 
 // A control the command line chose.
 struct Control {
@@ -62,13 +78,14 @@ Result<bool> findControlByName(const Device& device, std::string_view name, Cont
 Result<std::optional<std::uint32_t>> findEnumIndex(const Device& device, const elemID& id,
                                                    const elemInfo& info, std::string_view text);
 
-// Reads text as a value for every slot of the control and writes it.
-Result<void> setElemValue(const Device& device, const elemID& id, const elemInfo& info,
-                          std::string_view text);
+// Reads valueText as a value for every slot of the control and writes it; fails with
+// "Error setting control '<controlText>' to '<valueText>': ...".
+Result<void, Ending> setElemValue(const Device& device, const Control& control,
+                                  std::string_view controlText, std::string_view valueText);
 
 // Prints the items of an enumerated control and its current value.
-Result<void> dumpEnumItems(const Device& device, Console& console, const elemID& id,
-                           const elemInfo& info);
+Result<void, Ending> dumpEnumItems(const Device& device, Console& console, const elemID& id,
+                                   const elemInfo& info);
 
 // The whole program: argv as main receives it (argc may be 0); returns the status.
 int run(System& system, int argc, const char* const* argv);

@@ -1,6 +1,6 @@
 // Operations on a card's control device: each is one request on fixed-size records,
-// filled in place in the caller's record. Failures come back as the request's error
-// number, unchanged.
+// filled in place in the caller's record. A failure names its request and comes back
+// with the request's error number, unchanged.
 #pragma once
 
 #include <algorithm>
@@ -24,19 +24,33 @@ struct Device {
 
 // Whether a request failed because the card went away (unplugged, its driver unbound):
 // then every request on the open device fails alike, and none can succeed again.
-inline bool cardGone(const Error& error) { return error.number == ENODEV; }
+inline bool cardGone(const Failure& failure) { return failure.number == ENODEV; }
 
-// Opens /dev/snd/controlC<card>; fails with "open <path>: <error>".
+// The path of a card's control device, /dev/snd/controlC<card>, held by value.
+class CardPath {
+ public:
+  explicit CardPath(int card);
+  const char* c_str() const { return text_; }
+  operator std::string_view() const { return {text_, size_}; }
+
+ private:
+  char text_[sizeof "/dev/snd/controlC-2147483648"];
+  std::size_t size_;
+};
+
+// Opens the card's control device; fails as Request::Open.
 Result<Device> openCard(System& system, int card);
 
-// The failure of a request that returned -number.
-Result<void> requestFailed(int number);
+// The failure of a request about the element id (if any) and item, that returned -number.
+Result<void> requestFailed(Request request, int number, const elemID* id, std::uint32_t item);
 
-// Sends one request with its record; the record comes back as the kernel left it.
-// Inline, as every row makes two or three; the failure is made out of line.
-inline Result<void> ioctl(const Device& device, std::uint32_t request, void* record) {
-  int r = device.system.ioctl(device.fd, request, record);
-  if (r < 0) return requestFailed(-r);
+// Sends one request with its record; the record comes back as the kernel left it, and
+// a failure as request's, about the element id and item. Inline, as every row makes two
+// or three; the failure is made out of line, where alone id is read.
+inline Result<void> ioctl(const Device& device, std::uint32_t code, void* record, Request request,
+                          const elemID* id = nullptr, std::uint32_t item = 0) {
+  int r = device.system.ioctl(device.fd, code, record);
+  if (r < 0) return requestFailed(request, -r, id, item);
   return {};
 }
 
@@ -79,9 +93,5 @@ Result<void> getElemValue(const Device& device, const elemID& id, elemValue& val
 // left as the kernel answered; the name, up to its first NUL, lies in it.
 Result<std::string_view> getEnumItemName(const Device& device, const elemID& id, std::uint32_t item,
                                          elemInfo& record);
-
-// The error of a failed item request with the request named:
-// "ELEM_INFO <numid> item <item>: <error>".
-Error itemRequestError(const elemID& id, std::uint32_t item, const Error& error);
 
 }  // namespace korvel

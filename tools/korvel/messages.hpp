@@ -1,7 +1,7 @@
-// Every text korvel prints, as printf-style formats (see Format in text.hpp).
+// Every text korvel prints, as printf-style formats (see Format in format.hpp).
 #pragma once
 
-#include "text.hpp"
+#include "format.hpp"
 
 namespace korvel::msg {
 

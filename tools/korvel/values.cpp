@@ -4,8 +4,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "format.hpp"
 #include "messages.hpp"
-#include "text.hpp"
 
 namespace korvel {
 
@@ -177,7 +177,7 @@ Result<void> formatValue(Buffer& out, const Device& device, const elemInfo& info
       case SNDRV_CTL_ELEM_TYPE_ENUMERATED: {
         std::uint32_t index = value.value.enumerated[i];
         auto name = getEnumItemName(device, info.id, index, item);
-        if (!name && cardGone(name.error())) return itemRequestError(info.id, index, name.error());
+        if (!name && cardGone(name.error())) return name.error();
         if (name && !name->empty())
           out.append(*name);
         else

@@ -35,7 +35,7 @@ void appendRow(Buffer& row, const elemID& id, const elemInfo& info, std::string_
 
 // Appends the element's values as words joined by single spaces. Enumerated slots
 // show their item's name, fetched from the device, or the index when there is no name.
-// Fails only when the card went away while a name was fetched ("ELEM_INFO ... item").
+// Fails only when the card went away while a name was fetched (Request::ItemInfo).
 Result<void> formatValue(Buffer& out, const Device& device, const elemInfo& info,
                          const elemValue& value);
 

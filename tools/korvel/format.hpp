@@ -1,22 +1,20 @@
-// Text facilities: printf-style formatting with widths in code points, UTF-8 decoding,
-// case folding, strict decimal readers and the texts of error numbers. No locale.
+// printf-style formatting into a buffer, with widths in code points, and the decimal
+// digits of numbers. No locale.
 #pragma once
 
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>
-#include <optional>
 #include <string_view>
 
 #include "buffer.hpp"
-#include "result.hpp"
 
 namespace korvel {
 
 class Arg;
 
 // A printf-style format, checked when the program is compiled and read as it is used:
-// text, and the directives %d, %x, %s and %v (an error's text), each with an optional
+// text, and the directives %d, %x, %s and %v (a failure's text), each with an optional
 // "-" (left-align), "0" (zero fill) and width; "%%" is a percent sign. Only the text
 // and its fixed size are kept, where the directives taken apart would take a hundred
 // bytes and more for each format.
@@ -67,7 +65,6 @@ class Arg {
   template <class T>
   requires std::convertible_to<const T&, std::string_view> Arg(const T& text)
       : kind_(Kind::Text), text_(text) {}
-  Arg(const Error& error) : kind_(Kind::Text), text_(error.text) {}
 
  private:
   friend void appendFormat(Buffer&, const Format&, std::initializer_list<Arg>);
@@ -82,7 +79,7 @@ void appendFormat(Buffer& out, const Format& format, std::initializer_list<Arg> 
 
 // The same into a buffer of its own.
 Buffer format(const Format& format, std::initializer_list<Arg> args);
-// The same for an error's text (see Buffer::forError).
+// The same for the text of a failure (see Buffer::forError).
 Buffer formatError(const Format& format, std::initializer_list<Arg> args);
 
 // Appends a number in decimal, as %d does.
@@ -90,32 +87,5 @@ void appendDecimal(Buffer& out, std::int64_t number);
 // Writes it at to, at most kMostDecimalBytes; returns the end.
 char* putDecimal(char* to, std::int64_t number);
 constexpr std::size_t kMostDecimalBytes = sizeof "-9223372036854775808" - 1;
-
-// The error with its text put into the format's one %v ("ELEM_LIST ids: %v"), its
-// number kept.
-Error wrapped(const Format& format, const Error& error);
-
-// The code point at the start of text and its length in bytes; a byte that does not
-// begin a valid UTF-8 sequence (overlong, surrogate, above U+10FFFF, cut short) is
-// U+FFFD of length 1.
-struct Decoded {
-  char32_t codePoint;
-  std::size_t length;
-};
-Decoded decodeUtf8(std::string_view text);
-
-std::size_t codePointCount(std::string_view text);
-
-// Equal under Unicode simple case folding.
-bool equalIgnoringCase(std::string_view a, std::string_view b);
-
-// Strict decimal readers: the whole text, no spaces, in range. The unsigned reader
-// takes digits only; the signed ones an optional "+" or "-" before the digits.
-std::optional<std::uint32_t> readUnsigned32(std::string_view text);
-std::optional<std::int32_t> readSigned32(std::string_view text);
-std::optional<std::int64_t> readSigned64(std::string_view text);
-
-// The description of an error number, or "errno N" where it has none.
-Buffer errnoText(int number);
 
 }  // namespace korvel

@@ -1,0 +1,23 @@
+// UTF-8 as korvel reads it: code points, their count, and equality under case folding.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace korvel {
+
+// The code point at the start of text and its length in bytes; a byte that does not
+// begin a valid UTF-8 sequence (overlong, surrogate, above U+10FFFF, cut short) is
+// U+FFFD of length 1.
+struct Decoded {
+  char32_t codePoint;
+  std::size_t length;
+};
+Decoded decodeUtf8(std::string_view text);
+
+std::size_t codePointCount(std::string_view text);
+
+// Equal under Unicode simple case folding.
+bool equalIgnoringCase(std::string_view a, std::string_view b);
+
+}  // namespace korvel
