@@ -55,8 +55,9 @@ elemID identity(std::uint32_t numid, const std::string& name, unsigned char fill
   return id;
 }
 
-// appendRow's row next to appendFormat's, into a fresh buffer (which takes the general
-// path) and into one that a longer row has grown (where the common row takes its own).
+// appendRow's row next to appendFormat's, into a fresh buffer (its own bytes, which the
+// longest values outgrow: they take the general path) and into one that a longer row has
+// grown (where the common row takes its own).
 // The label names the case, made only for a failure.
 template <class Label>
 void expectRowsEqual(const elemID& id, std::uint32_t type, std::uint32_t count,

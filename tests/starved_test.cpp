@@ -1,6 +1,7 @@
-// The heap runs out once the card is open, as under a tight address-space limit: output
-// that cannot be built ends the run with an error that still can, and every error keeps
-// its whole text.
+// No pages can be mapped once the card is open, as under a tight address-space limit: a
+// run whose messages fit the buffers' own bytes answers as it does with memory to spare;
+// output that outgrows them ends the run with an error that still can be said, and every
+// error keeps its whole text.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -21,16 +22,17 @@ namespace {
 
 using test::Model;
 using test::Outcome;
+using Card = test::ModelCard;
 
-void* outOfMemory(void*, std::size_t) { return nullptr; }
+void* noPages(std::size_t) { return nullptr; }
 
 class Starved final : public System {
  public:
   Model model;
-  ~Starved() { Buffer::reallocate = saved_; }
+  ~Starved() { Buffer::mapBytes = saved_; }
 
   int open(const char* path, int flags) override {
-    Buffer::reallocate = outOfMemory;
+    Buffer::mapBytes = noPages;
     return model.open(path, flags);
   }
   int ioctl(int fd, unsigned long request, void* record) override {
@@ -42,81 +44,116 @@ class Starved final : public System {
   }
 
  private:
-  void* (*saved_)(void*, std::size_t) = Buffer::reallocate;
+  void* (*saved_)(std::size_t) = Buffer::mapBytes;
 };
 
-// The line that ends a run is made when the heap is out, whole, from a lower layer's
-// failure or from a line of the command layer's own, and keeps its text when moved.
+// A word longer than a buffer's own bytes, and an item name that, in eight slots, makes
+// a line longer than them.
+const std::string kLongWord(300, 'w');
+const std::string kLongItem(60, 'l');
+
+void setUpCard(Card& card) {
+  card.integer("Volume", {80, 80});
+  card.enumerated("Source", {"Mic", "Line"}, {1});
+}
+void setUpLonger(Card& card) {
+  setUpCard(card);
+  card.enumerated("Long", {kLongItem}, std::vector<std::uint32_t>(8, 0));
+}
+
+// The line that ends a run is made when no pages can be mapped, whole, from a lower
+// layer's failure or from a line of the command layer's own, and keeps its text when
+// moved: a short one in its own bytes, a long one in the spare store.
 TEST(Starved, EndingsKeepTheirText) {
-  void* (*saved)(void*, std::size_t) = Buffer::reallocate;
-  Buffer::reallocate = outOfMemory;
+  void* (*saved)(std::size_t) = Buffer::mapBytes;
+  Buffer::mapBytes = noPages;
   Ending failed = Failure{Request::ItemInfo, ENODEV, 3, 1};
   Ending own(msg::kSetFailed, {"Volume", "x", errnoText(EIO)});
   Ending moved = std::move(own);
-  Buffer::reallocate = saved;
+  Ending longOwn(msg::kNameNotFound, {kLongWord});
+  Ending longMoved = std::move(longOwn);
+  Buffer::mapBytes = saved;
   const struct {
     const char* what;
     const Ending& ending;
-    std::string_view want;
+    std::string want;
   } cases[] = {
       {"failure", failed, "Error: ELEM_INFO 3 item 1: no such device\n"},
       {"moved", moved, "Error setting control 'Volume' to 'x': input/output error\n"},
+      {"long, moved", longMoved, "Error: control '" + kLongWord + "' not found\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.ending.text(), c.want) << c.what;
+}
+
+struct Case {
+  const char* what;
+  std::vector<std::string> args;
+  void (*setUp)(Card&);
+};
+
+// Every message of these runs fits a buffer's own bytes: starved, each answers exactly
+// as it does with memory to spare.
+TEST(Starved, RunsThatFitTheirBuffersNeedNoMemory) {
+  const Case cases[] = {
+      {"list", {}, [](Card&) {}},
+      {"read", {"Volume"}, [](Card&) {}},
+      {"write", {"Volume", "5"}, [](Card&) {}},
+      {"dump", {"-e", "Source"}, [](Card&) {}},
+      {"no such numid", {"9"}, [](Card&) {}},
+      {"invalid integer", {"Volume", "x"}, [](Card&) {}},
+      {"count fails", {}, [](Card& c) { c.listCountError = EIO; }},
+      {"ids fail", {}, [](Card& c) { c.listIdsError = ENOTTY; }},
+      {"gone at an item name", {"Source", "Line"}, [](Card& c) { c.goneAt = 4; }},
+  };
+  for (const Case& c : cases) {
+    Model fed;
+    setUpCard(fed.card(0));
+    c.setUp(fed.card(0));
+    Outcome want = test::runKorvel(fed, c.args);
+    Starved starved;
+    setUpCard(starved.model.card(0));
+    c.setUp(starved.model.card(0));
+    int status = test::runWith(starved, c.args);
+    EXPECT_EQ((Outcome{status, starved.model.out, starved.model.err}), want) << c.what;
+  }
 }
 
 // The cases run one after another in one process, over rounds whose texts would fill
 // the spare store many times: an error's buffers must be given back, or the later runs
 // would lose their texts.
-TEST(Starved, OutputFailsAndErrorsKeepTheirText) {
+TEST(Starved, LongerOutputFailsAndErrorsKeepTheirText) {
   const std::string kWriteStdout = "Error: write stdout: cannot allocate memory\n";
-  using Card = test::ModelCard;
-  struct Case {
-    const char* what;
-    std::vector<std::string> args;
-    void (*setUp)(Card&);
+  const std::string pad(44 - 6, ' ');
+  const std::string rows = "Number of controls: 3\n1   \tINT \t2 \tVolume" + pad +
+                           "\t80 80\n2   \tENUM\t1 \tSource" + pad + "\tLine\n";
+  const std::string dumped =
+      "Control 'Long' (numid=3): ENUM, 1 items, 8 values\n  [0] " + kLongItem + "\n";
+  struct Longer {
+    Case run;
     Outcome want;
   } cases[] = {
-      {"list", {}, [](Card&) {}, {1, "", kWriteStdout}},
-      {"read", {"Volume"}, [](Card&) {}, {1, "", kWriteStdout}},
-      {"write", {"Volume", "5"}, [](Card&) {}, {1, "", kWriteStdout}},
-      {"dump", {"-e", "Source"}, [](Card&) {}, {1, "", kWriteStdout}},
-      {"no such numid",
-       {"9"},
-       [](Card&) {},
-       {1, "", "Error: control 9 not found: no such file or directory\n"}},
-      {"invalid integer",
-       {"Volume", "x"},
-       [](Card&) {},
-       {1, "", "Error setting control 'Volume' to 'x': invalid integer: x\n"}},
-      {"absurd count",
-       {},
-       [](Card& c) { c.countShown = 0xFFFFFFFFu; },
+      {{"list", {}, [](Card&) {}}, {1, rows, kWriteStdout}},
+      {{"read", {"Long"}, [](Card&) {}}, {1, "", kWriteStdout}},
+      {{"write", {"Long", "0"}, [](Card&) {}}, {1, "", kWriteStdout}},
+      {{"dump", {"-e", "Long"}, [](Card&) {}}, {1, dumped, kWriteStdout}},
+      {{"absurd count", {}, [](Card& c) { c.countShown = 0xFFFFFFFFu; }},
        {1, "", "Error: ELEM_LIST ids: cannot allocate memory\n"}},
-      // A lower layer's failure named in the line that ends the run.
-      {"count fails",
-       {},
-       [](Card& c) { c.listCountError = EIO; },
-       {1, "", "Error: ELEM_LIST count: input/output error\n"}},
-      {"ids fail",
-       {},
-       [](Card& c) { c.listIdsError = ENOTTY; },
-       {1, "", "Error: ELEM_LIST ids: inappropriate ioctl for device\n"}},
-      {"gone at an item name",
-       {"Source", "Line"},
-       [](Card& c) { c.goneAt = 4; },  // at the name of item 0
-       {1, "", "Error setting control 'Source' to 'Line': ELEM_INFO 2 item 0: no such device\n"}},
+      {{"long name", {kLongWord}, [](Card&) {}},
+       {1, "", "Error: control '" + kLongWord + "' not found\n"}},
+      // The inner error's text is quoted whole in the outer's: both in the spare store.
+      {{"long value", {"Source", kLongWord}, [](Card&) {}},
+       {1, "",
+        "Error setting control 'Source' to '" + kLongWord + "': enum value '" + kLongWord +
+            "' not found (items: 2)\n"}},
   };
   for (int round = 0; round < 16; ++round) {
-    for (const Case& c : cases) {
+    for (const Longer& c : cases) {
       Starved starved;
-      auto& card = starved.model.card(0);
-      card.integer("Volume", {80, 80});
-      card.enumerated("Source", {"Mic", "Line"}, {1});
-      c.setUp(card);
-      int status = test::runWith(starved, c.args);
+      setUpLonger(starved.model.card(0));
+      c.run.setUp(starved.model.card(0));
+      int status = test::runWith(starved, c.run.args);
       EXPECT_EQ((Outcome{status, starved.model.out, starved.model.err}), c.want)
-          << "round " << round << " " << c.what;
+          << "round " << round << " " << c.run.what;
     }
   }
 }

@@ -11,7 +11,8 @@
 //   stress starved-fit KIB PROGRAM ARGS...  the same at the first limit, by pages from
 //                                        KIB up to a MiB above it, at which the element
 //                                        identities fit (found by halving); that limit
-//                                        goes to the console
+//                                        goes to the console, and the listing must go on
+//                                        there to its end
 //
 // Exit status 0, or 1 when a run broke a rule (a starved case: the program's own);
 // 2 when the helper itself failed. Each broken rule is also a line of
@@ -256,7 +257,27 @@ int judged(const Starved& run) {
   return run.status;
 }
 
+// What a listing that must go on to its end breaks, or "": it exits 0 and shows every row
+// that its header counts, each well formed.
+std::string judgeWhole(const Starved& run) {
+  if (run.status != 0) return printed("exit status %d: %s", run.status, run.err.c_str());
+  long rows = 0;
+  if (sscanf(run.out.c_str(), "Number of controls: %ld\n", &rows) != 1) return "no header";
+  long seen = 0;
+  for (size_t at = run.out.find('\n') + 1; at < run.out.size(); ++seen) {
+    size_t end = run.out.find('\n', at);
+    if (end == std::string::npos) return "unfinished row";
+    if (!wellFormedRow(run.out.substr(at, end - at)))
+      return "ill-formed row: " + run.out.substr(at, end - at);
+    at = end + 1;
+  }
+  return seen == rows ? "" : printed("%ld rows of %ld", seen, rows);
+}
+
 // The identities do not fit at LO and fit at HI, halved while more than a page apart.
+// Nothing but the identities takes memory that grows with the card, so the listing goes
+// on to its end at HI; what it shows is judged, not kept, as it holds every element that
+// the kernel allowed.
 int starvedFit(long lo, char** argv) {
   long hi = lo + 1024;
   Starved atHi = runIn(hi, argv);
@@ -275,7 +296,13 @@ int starvedFit(long lo, char** argv) {
     fprintf(console, "@@F starved: the identities fit from %ld KiB\n", hi);
     fclose(console);
   }
-  return judged(atHi);
+  if (std::string bad = judgeWhole(atHi); !bad.empty()) {
+    printf("fault: at the first limit at which the identities fit: %s\n", bad.c_str());
+    e2e::recordBroken("at the first limit at which the identities fit: " + bad);
+    return 1;
+  }
+  printf("at the first limit at which the identities fit, the listing went on to its end\n");
+  return 0;
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 #include "buffer.hpp"
 
+#include <sys/mman.h>
+
 #include <cstdint>
 #include <cstring>
 
 namespace korvel {
 
 namespace {
-
-void* heapReallocate(void* data, std::size_t size) { return std::realloc(data, size); }
 
 // The spare store of error texts, a stack: each text is made at once, never grown,
 // and the top one dropped is given back. One dropped below the top stays taken until
@@ -24,21 +24,34 @@ bool inSpare(const char* data) {
 
 }  // namespace
 
-void* (*Buffer::reallocate)(void*, std::size_t) = heapReallocate;
+void* mapPages(std::size_t size) {
+  void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return data == MAP_FAILED ? nullptr : data;
+}
+
+void unmapPages(void* data, std::size_t size) { munmap(data, size); }
+
+void* (*Buffer::mapBytes)(std::size_t) = mapPages;
 
 bool Buffer::reserve(std::size_t extra) {
   if (failed_) return false;
-  std::size_t capacity = capacity_ < 256 ? 256 : capacity_;
+  // A page at least, as a mapping takes whole pages.
+  std::size_t capacity = capacity_ < 4096 ? 4096 : capacity_;
   while (capacity - size_ < extra && capacity <= SIZE_MAX / 4) capacity *= 2;
   if (capacity - size_ >= extra) {
-    auto* data = inSpare(data_) ? nullptr : static_cast<char*>(reallocate(data_, capacity));
-    // The heap is out: an error's text takes its bytes from the top of the spare store.
-    if (!data && forError_ && !data_ && capacity <= sizeof spareBytes - spareUsed) {
+    auto* data = inSpare(data_) ? nullptr : static_cast<char*>(mapBytes(capacity));
+    // No pages: an error's text takes the bytes that it needs from the top of the
+    // spare store.
+    std::size_t need = size_ + extra;
+    if (!data && forError_ && data_ == bytes_ && need <= sizeof spareBytes - spareUsed) {
       data = spareBytes + spareUsed;
-      spareUsed += capacity;
+      capacity = need;
+      spareUsed += need;
       ++spareTexts;
     }
     if (data) {
+      std::memcpy(data, data_, size_);
+      if (data_ != bytes_) release();
       data_ = data;
       capacity_ = capacity;
       return true;
@@ -50,7 +63,7 @@ bool Buffer::reserve(std::size_t extra) {
 
 void Buffer::release() {
   if (!inSpare(data_))
-    std::free(data_);
+    unmapPages(data_, capacity_);
   else if (--spareTexts == 0)
     spareUsed = 0;
   else if (data_ + capacity_ == spareBytes + spareUsed)

@@ -1,11 +1,10 @@
-// The bytes of a message being built: a buffer on the heap that grows and is reused,
-// so that a run of messages costs no allocation once it is large enough.
+// The bytes of a message being built: a buffer of its own bytes, which every message of a
+// common run fits, and pages mapped for it alone when a message outgrows them. No heap.
 #pragma once
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -73,6 +72,12 @@ using AlignedWord [[gnu::may_alias]] = std::uint32_t;
 #endif
 }
 
+// Zeroed pages for size bytes of their own, or nullptr when the address space is out:
+// the memory of what outgrows a fixed size, the identities of a listing or a long
+// message. unmapPages gives them back.
+void* mapPages(std::size_t size);
+void unmapPages(void* data, std::size_t size);
+
 class Buffer {
  public:
   Buffer() = default;
@@ -81,22 +86,19 @@ class Buffer {
     append(other.view());
     failed_ = failed_ || other.failed_;
   }
-  Buffer(Buffer&& other) noexcept
-      : data_(std::exchange(other.data_, nullptr)),
-        size_(std::exchange(other.size_, 0)),
-        capacity_(std::exchange(other.capacity_, 0)),
-        failed_(std::exchange(other.failed_, false)),
-        forError_(other.forError_) {}
+  Buffer(Buffer&& other) noexcept { take(other); }
   Buffer& operator=(Buffer other) noexcept {
-    swap(other);
+    if (data_ != bytes_) release();
+    take(other);
     return *this;
   }
   ~Buffer() {
-    if (data_) release();
+    if (data_ != bytes_) release();
   }
 
-  // A buffer for an error's text: when the heap is out its bytes come from a small
-  // spare store, so that a run that ends for want of memory can still say why.
+  // A buffer for an error's text: when no pages can be mapped for a text longer than
+  // its own bytes, they come from a small spare store, so that a run that ends for want
+  // of memory can still say why.
   static Buffer forError() {
     Buffer text;
     text.forError_ = true;
@@ -122,6 +124,8 @@ class Buffer {
     size_ += count;
   }
   void clear() { size_ = 0, failed_ = false; }
+  // Marks it failed, as a text built of one whose bytes were dropped.
+  void fail() { failed_ = true; }
 
   // Room for at most extra more bytes at the end, nullptr when memory ran out. What
   // is written there up to end is kept by keep(end).
@@ -139,28 +143,40 @@ class Buffer {
 
   // The most bytes that append copies inline.
   static constexpr std::size_t kShort = 16;
+  // The buffer's own bytes: the listing's row of a control with a few values, and every
+  // message that quotes no long word of the command line, fit them.
+  static constexpr std::size_t kOwnBytes = 256;
 
-  // Grows every buffer's bytes on the heap, like realloc; tests replace it to run out.
-  static void* (*reallocate)(void* data, std::size_t size);
+  // Maps the pages of a buffer that outgrew its own bytes, as mapPages does; tests
+  // replace it to run out.
+  static void* (*mapBytes)(std::size_t size);
 
  private:
-  void swap(Buffer& other) noexcept {
-    std::swap(data_, other.data_);
-    std::swap(size_, other.size_);
-    std::swap(capacity_, other.capacity_);
-    std::swap(failed_, other.failed_);
-    std::swap(forError_, other.forError_);
+  // Takes other's bytes, copied when they are its own, and leaves it empty.
+  void take(Buffer& other) noexcept {
+    size_ = std::exchange(other.size_, 0);
+    failed_ = std::exchange(other.failed_, false);
+    forError_ = other.forError_;
+    if (other.data_ == other.bytes_) {
+      data_ = bytes_;
+      capacity_ = kOwnBytes;
+      std::memcpy(bytes_, other.bytes_, size_);
+    } else {
+      data_ = std::exchange(other.data_, other.bytes_);
+      capacity_ = std::exchange(other.capacity_, kOwnBytes);
+    }
   }
   // Grows to hold extra more bytes; false when memory ran out.
   bool reserve(std::size_t extra);
-  // Gives the bytes back, to the heap or to the spare store.
+  // Gives back the bytes that are not its own: the pages, or the spare store's.
   void release();
 
-  char* data_ = nullptr;
+  char* data_ = bytes_;
   std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
+  std::size_t capacity_ = kOwnBytes;
   bool failed_ = false;
   bool forError_ = false;
+  char bytes_[kOwnBytes];  // not zeroed: only what was written is read
 };
 
 }  // namespace korvel

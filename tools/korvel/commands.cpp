@@ -196,7 +196,7 @@ Result<void, Ending> listControls(const Device& device, Console& console) {
   auto ids = getElemIDs(device, *count);
   if (!ids) return ids.error();
   // The header's buffer then serves every row, and one more the values, with one record
-  // of each kind: the heap is asked once for them.
+  // of each kind.
   Buffer row = format(msg::kControlCount, {ids->size()});
   if (auto r = console.out(row); !r) return r.error();
   elemInfo info;
@@ -214,6 +214,7 @@ Result<void, Ending> listControls(const Device& device, Console& console) {
       values.clear();
       if (auto r = formatValue(values, device, info, value); !r) return r.error();
       appendRow(row, id, info, values);
+      if (values.failed()) row.fail();
     } else if (cardGone(read.error())) {
       return read.error();
     } else {

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "format.hpp"
@@ -11,8 +10,7 @@
 namespace korvel {
 
 CardPath::CardPath(int card) {
-  // The number as %d writes it, in place: a buffer of its own would be the heap's
-  // first pages, taken and given back at once.
+  // The number as %d writes it, in place, in the few bytes that a path takes.
   constexpr std::string_view kPrefix = "/dev/snd/controlC";
   char* end = putDecimal(copyShort(text_, kPrefix.data(), kPrefix.size()), card);
   *end = '\0';
@@ -39,12 +37,13 @@ Result<std::uint32_t> getElemCount(const Device& device) {
 
 Result<ElemIDs> getElemIDs(const Device& device, std::uint32_t count) {
   if (count == 0) return ElemIDs{};
-  // The count comes from the driver: an absurd one must fail, not end the process. calloc
-  // reports failure as a value under every runtime, and leaves the pages that the kernel
-  // does not fill untouched.
-  auto* ids = static_cast<elemID*>(std::calloc(count, sizeof(elemID)));
-  if (!ids) return Failure{Request::ListIds, ENOMEM};
-  ElemIDs owned(ids, count);  // freed on every path from here
+  // The count comes from the driver: an absurd one must fail, not end the process. The
+  // pages come zeroed, and those that the kernel does not fill are never touched.
+  std::size_t bytes;
+  void* pages = __builtin_mul_overflow(count, sizeof(elemID), &bytes) ? nullptr : mapPages(bytes);
+  if (!pages) return Failure{Request::ListIds, ENOMEM};
+  auto* ids = static_cast<elemID*>(pages);
+  ElemIDs owned(ids, count);  // unmapped on every path from here
   auto list = zeroed<elemList>();
   list.space = count;
   setPids(list, ids);

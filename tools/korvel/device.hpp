@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 #include <utility>
 
 #include "abi.hpp"
+#include "buffer.hpp"
 #include "result.hpp"
 #include "system.hpp"
 
@@ -57,18 +57,21 @@ inline Result<void> ioctl(const Device& device, std::uint32_t code, void* record
 // The number of elements of the card (ELEM_LIST with no space).
 Result<std::uint32_t> getElemCount(const Device& device);
 
-// The identities of one listing, in the one array that grows with the card.
+// The identities of one listing, in pages of their own sized by the card's count.
 class ElemIDs {
  public:
   ElemIDs() = default;
-  ElemIDs(elemID* ids, std::size_t size) : ids_(ids), size_(size) {}
+  ElemIDs(elemID* ids, std::size_t size) : ids_(ids), size_(size), mapped_(size) {}
   ElemIDs(ElemIDs&& other) noexcept { *this = std::move(other); }
   ElemIDs& operator=(ElemIDs&& other) noexcept {
     std::swap(ids_, other.ids_);
     std::swap(size_, other.size_);
+    std::swap(mapped_, other.mapped_);
     return *this;
   }
-  ~ElemIDs() { std::free(ids_); }
+  ~ElemIDs() {
+    if (ids_) unmapPages(ids_, mapped_ * sizeof(elemID));
+  }
 
   const elemID* begin() const { return ids_; }
   const elemID* end() const { return ids_ + size_; }
@@ -79,6 +82,7 @@ class ElemIDs {
  private:
   elemID* ids_ = nullptr;
   std::size_t size_ = 0;
+  std::size_t mapped_ = 0;  // the identities that the pages hold
 };
 
 // The identities of up to count elements, in the kernel's order; no request for 0.

@@ -65,7 +65,10 @@ char* hexDigits(std::uint64_t number, char* end) {
 
 void appendFormat(Buffer& out, const Format& format, std::initializer_list<Arg> args) {
   std::size_t most = format.fixed();
-  for (const Arg& arg : args) most += arg.kind_ == Arg::Kind::Text ? arg.text_.size() : 20;
+  for (const Arg& arg : args) {
+    most += arg.kind_ == Arg::Kind::Text ? arg.text_.size() : 20;
+    if (arg.failed_) out.fail();
+  }
   char* to = out.room(most);
   if (!to) return;
   const Arg* arg = args.begin();

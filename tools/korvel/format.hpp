@@ -65,12 +65,15 @@ class Arg {
   template <class T>
   requires std::convertible_to<const T&, std::string_view> Arg(const T& text)
       : kind_(Kind::Text), text_(text) {}
+  // A buffer's text that lost bytes loses them in the formatted text too.
+  Arg(const Buffer& text) : kind_(Kind::Text), text_(text), failed_(text.failed()) {}
 
  private:
   friend void appendFormat(Buffer&, const Format&, std::initializer_list<Arg>);
   enum class Kind { Signed, Unsigned, Text } kind_;
   std::uint64_t number_ = 0;  // a signed number as its two's complement
   std::string_view text_;
+  bool failed_ = false;
 };
 
 // Appends the format to out, its directives filled from args in order. Widths count
