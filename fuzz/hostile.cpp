@@ -19,8 +19,9 @@ constexpr std::string_view kDevicePrefix = "/dev/snd/controlC";
 constexpr int kCardFd = 3;
 
 // Counts at which a listing or a dump stays fast; a count between kMaxElements and
-// kAbsurdCount would make a run slow without reaching anything new, and from
-// kAbsurdCount on the identity array (64 bytes each) is refused by the allocator.
+// kAbsurdCount would make a run slow without reaching anything new. From kAbsurdCount
+// on, the identities' pages (64 bytes each) may be refused or mapped, as the machine's
+// memory allows: mapped, only those of the answer's few identities are touched.
 constexpr std::uint32_t kMaxElements = 64;
 constexpr std::uint32_t kAbsurdCount = 1u << 26;
 constexpr std::uint32_t kMaxItems = 256;
@@ -224,6 +225,7 @@ void HostileSystem::answer(unsigned long request, void* record) {
       l.count = number();
       if (l.count > kMaxElements && l.count < kAbsurdCount) l.count %= kMaxElements + 1;
       l.used = number();  // may well exceed space
+      if (space >= kAbsurdCount && l.used > kMaxElements) l.used %= kMaxElements + 1;
       for (std::uint32_t i = 0; i < std::min(space, kMaxElements); ++i) fillIdentity(l.pids[i]);
       break;
     }

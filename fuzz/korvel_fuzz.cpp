@@ -105,8 +105,9 @@ void judge(int status, const HostileSystem& system, const std::vector<std::strin
 
 }  // namespace
 
-// The ids of an absurd element count would need gigabytes: the allocator refuses them,
-// so the program's own failure path runs instead of the fuzzer's out-of-memory report.
+// What would take gigabytes of the allocator is refused as a value, so that a failure
+// path runs instead of the fuzzer's out-of-memory report. korvel's own memory, the
+// identities' pages and a long message's, is mapped, not allocated.
 // NOLINTNEXTLINE(bugprone-reserved-identifier): the sanitizer runtime looks it up by name.
 extern "C" const char* __asan_default_options() {
   return "allocator_may_return_null=1:max_allocation_size_mb=1024";
