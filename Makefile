@@ -44,8 +44,11 @@ armv7-glibc aarch64-glibc riscv64-glibc mipsel-glibc: deps
 	cmake --preset $@ >/dev/null
 	cmake --build --preset $@
 
-# Steps that other makefiles in mk/ add to the test run; the unit tests close it, so
-# the run ends with CTest's summary.
+# Steps that other makefiles in mk/ add to the test run. make runs them side by side, one
+# a core, and starts them in the order given: the long ones of TEST_LONG first, so that
+# the last to end is a short one and no core waits long for it. Each step names what it
+# needs built. The unit tests close the run, so it ends with CTest's summary.
+TEST_LONG =
 TEST_STEPS =
 # The boards of e2e/boards/boards.sh for which the shell command $(1) prints $$b, their name,
 # with their row set: one table of the boards for every makefile.
@@ -59,7 +62,11 @@ unit: all armv7-glibc aarch64-glibc riscv64-glibc mipsel-glibc
 	ctest --preset mipsel-glibc -j$$(nproc)
 	ctest --preset host -j$$(nproc)
 
-test: $(TEST_STEPS)
+# The glibc builds of the unit tests are steps too; only their runs wait for the end.
+TEST_STEPS += armv7-glibc aarch64-glibc riscv64-glibc mipsel-glibc
+
+test:
+	@$(MAKE) --no-print-directory -j$$(nproc) -Otarget $(TEST_LONG) $(TEST_STEPS)
 	$(MAKE) --no-print-directory unit
 
 # The ARMv7 board boots and shows a short session at its shell (e2e/demo.sh).
