@@ -12,7 +12,8 @@ FUZZ_SMOKE_SECONDS = 60
 FUZZ_SECONDS ?= 1800
 FUZZ_JOBS ?= $(shell nproc)
 
-quality-deps:
+# After deps: apt takes one caller at a time, and make test runs the steps side by side.
+quality-deps: deps
 	@./scripts/need $(QUALITY_PACKAGES)
 
 format-check: quality-deps
