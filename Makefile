@@ -44,10 +44,12 @@ armv7-glibc aarch64-glibc riscv64-glibc mipsel-glibc: deps
 	cmake --preset $@ >/dev/null
 	cmake --build --preset $@
 
-# Steps that other makefiles in mk/ add to the test run. make runs them side by side, one
-# a core, and starts them in the order given: the long ones of TEST_LONG first, so that
-# the last to end is a short one and no core waits long for it. Each step names what it
-# needs built. The unit tests close the run, so it ends with CTest's summary.
+# Steps that other makefiles in mk/ add to the test run, each naming what it needs built.
+# make runs them side by side, one a core: it walks them in the order given and starts
+# each whose needs are built as a core frees, and on its next walk those that waited for
+# a build. The board runs wait for the executables, so the other steps go first, then
+# the long runs of TEST_LONG, then the short ones, the last to end. The unit tests close
+# the run, so it ends with CTest's summary.
 TEST_LONG =
 TEST_STEPS =
 # The boards of e2e/boards/boards.sh for which the shell command $(1) prints $$b, their name,
