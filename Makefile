@@ -68,7 +68,7 @@ unit: all armv7-glibc aarch64-glibc riscv64-glibc mipsel-glibc
 TEST_STEPS += armv7-glibc aarch64-glibc riscv64-glibc mipsel-glibc
 
 test:
-	@$(MAKE) --no-print-directory -j$$(nproc) -Otarget $(TEST_LONG) $(TEST_STEPS)
+	@$(MAKE) --no-print-directory -j$$(nproc) -Otarget $(TEST_LONG) $(filter-out $(TEST_LONG),$(TEST_STEPS))
 	$(MAKE) --no-print-directory unit
 
 # The ARMv7 board boots and shows a short session at its shell (e2e/demo.sh).

@@ -4,6 +4,8 @@
 # `make fuzz FUZZ_SECONDS=N FUZZ_JOBS=J` fuzzes longer, in parallel.
 .PHONY: quality-deps format-check tidy asan clang fuzz-build fuzz-smoke fuzz
 TEST_STEPS += format-check tidy asan clang fuzz-smoke
+# They wait for builds: so that they do not end the run, among the long ones.
+TEST_LONG += tidy fuzz-smoke
 
 QUALITY_PACKAGES = clang-14 clang-tidy-14 clang-format-14 libclang-rt-14-dev
 FORMATTED = $(wildcard tools/korvel/*.[ch]pp tests/*.[ch]pp fuzz/*.[ch]pp e2e/helpers/*.[ch]pp)
