@@ -4,7 +4,8 @@
 # `make fuzz FUZZ_SECONDS=N FUZZ_JOBS=J` fuzzes longer, in parallel.
 .PHONY: quality-deps format-check tidy asan clang fuzz-build fuzz-smoke fuzz
 TEST_STEPS += format-check tidy asan clang fuzz-smoke
-# They wait for builds: so that they do not end the run, among the long ones.
+# Among the long steps, so that the builds they wait for start early; they still start
+# on make's later walk, with the board runs, and may end the run.
 TEST_LONG += tidy fuzz-smoke
 
 QUALITY_PACKAGES = clang-14 clang-tidy-14 clang-format-14 libclang-rt-14-dev
