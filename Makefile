@@ -48,7 +48,7 @@ armv7-glibc aarch64-glibc riscv64-glibc mipsel-glibc: deps
 # make runs them side by side, one a core: it walks them in the order given and starts
 # each whose needs are built as a core frees, and on its next walk those that waited for
 # a build. The board runs wait for the executables, so the other steps go first, then
-# the long runs of TEST_LONG, then the short ones, the last to end. The unit tests close
+# the long runs of TEST_LONG, then the short ones. The unit tests close
 # the run, so it ends with CTest's summary.
 TEST_LONG =
 TEST_STEPS =
