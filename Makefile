@@ -44,8 +44,13 @@ armv7-glibc aarch64-glibc riscv64-glibc mipsel-glibc: deps
 	cmake --preset $@ >/dev/null
 	cmake --build --preset $@
 
-# Steps that other makefiles in mk/ add to the test run; the unit tests close it, so
-# the run ends with CTest's summary.
+# Steps that other makefiles in mk/ add to the test run, each naming what it needs built.
+# make runs them side by side, one a core: it walks them in the order given and starts
+# each whose needs are built as a core frees, and on its next walk those that waited for
+# a build. The board runs wait for the executables, so the other steps go first, then
+# the long runs of TEST_LONG, then the short ones. The unit tests close
+# the run, so it ends with CTest's summary.
+TEST_LONG =
 TEST_STEPS =
 # The boards of e2e/boards/boards.sh for which the shell command $(1) prints $$b, their name,
 # with their row set: one table of the boards for every makefile.
@@ -59,7 +64,11 @@ unit: all armv7-glibc aarch64-glibc riscv64-glibc mipsel-glibc
 	ctest --preset mipsel-glibc -j$$(nproc)
 	ctest --preset host -j$$(nproc)
 
-test: $(TEST_STEPS)
+# The glibc builds of the unit tests are steps too; only their runs wait for the end.
+TEST_STEPS += armv7-glibc aarch64-glibc riscv64-glibc mipsel-glibc
+
+test:
+	@$(MAKE) --no-print-directory -j$$(nproc) -Otarget $(TEST_LONG) $(filter-out $(TEST_LONG),$(TEST_STEPS))
 	$(MAKE) --no-print-directory unit
 
 # The ARMv7 board boots and shows a short session at its shell (e2e/demo.sh).

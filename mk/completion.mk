@@ -4,11 +4,11 @@
 # The boards whose row of e2e/boards/boards.sh says COMPLETION=yes.
 COMPLETION_BOARDS = $(call e2e_rows,[ $$COMPLETION != yes ] || echo $$b)
 COMPLETION_RUN = $(or $(BOARD),$(COMPLETION_BOARDS))
-TEST_STEPS += completion
+TEST_STEPS += $(COMPLETION_BOARDS:%=completion-%)
 
 .PHONY: completion $(COMPLETION_BOARDS:%=completion-%)
-completion: all
+completion:
 	@$(MAKE) --no-print-directory -j4 -Otarget $(COMPLETION_RUN:%=completion-%)
 
-$(COMPLETION_BOARDS:%=completion-%): completion-%:
+$(COMPLETION_BOARDS:%=completion-%): completion-%: all
 	@e2e/completion.sh $*

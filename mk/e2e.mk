@@ -19,18 +19,25 @@ E2E_ALL = $(call e2e_runs,$(E2E_BOARDS),all)
 E2E_RUN = $(call e2e_runs,$(E2E_ON),$(if $(KORVEL),,all))
 E2E_RUN := $(if $(KERNEL),$(filter %-$(KERNEL),$(E2E_RUN)),$(E2E_RUN))
 E2E_OWN = $(call e2e_runs,$(E2E_BOARDS),)
+# The runs that make the fault and stress tables' requests, each a few times as long as
+# another run.
+E2E_FAULTS = $(shell bash -c '. e2e/boards/boards.sh && for b in $(E2E_BOARDS); do board $$b && for k in $$KERNELS; do \
+  [ $$FAULTS = $${RUNS%% *} ] && echo e2e-$$b-$$k || echo e2e-$$b-$$FAULTS-$$k; done; done')
 # One emulated CPU per run.
 E2E_JOBS = $(shell nproc)
 
-TEST_STEPS += e2e
+# In the test run, every run is a step of its own.
+TEST_LONG += $(E2E_FAULTS)
+TEST_STEPS += $(E2E_ALL)
 
 .PHONY: e2e $(E2E_ALL)
-e2e: all
+e2e:
 	@$(if $(E2E_RUN),,echo "e2e: no board of '$(E2E_ON)' boots $(KERNEL)" >&2; exit 1)
 	@$(MAKE) --no-print-directory -j$(E2E_JOBS) -Otarget $(E2E_RUN)
 
 # The kernel is all after the last dash; another executable's run has a run folder of
 # its own, beside the same board's run of its own executable.
+$(E2E_ALL): all
 $(filter-out $(E2E_OWN),$(E2E_ALL)):
 	@t=$(@:e2e-%=%); r=$${t%-*}; e=$${r##*-}; \
 	  RUN_SUFFIX=-$$e e2e/run.sh $${r%-*} $${t##*-} build/$$e/korvel

@@ -4,6 +4,9 @@
 # `make fuzz FUZZ_SECONDS=N FUZZ_JOBS=J` fuzzes longer, in parallel.
 .PHONY: quality-deps format-check tidy asan clang fuzz-build fuzz-smoke fuzz
 TEST_STEPS += format-check tidy asan clang fuzz-smoke
+# Among the long steps, so that the builds they wait for start early; they still start
+# on make's later walk, with the board runs, and may end the run.
+TEST_LONG += tidy fuzz-smoke
 
 QUALITY_PACKAGES = clang-14 clang-tidy-14 clang-format-14 libclang-rt-14-dev
 FORMATTED = $(wildcard tools/korvel/*.[ch]pp tests/*.[ch]pp fuzz/*.[ch]pp e2e/helpers/*.[ch]pp bench/*.[ch]pp)
@@ -12,7 +15,8 @@ FUZZ_SMOKE_SECONDS = 60
 FUZZ_SECONDS ?= 1800
 FUZZ_JOBS ?= $(shell nproc)
 
-quality-deps:
+# After deps: apt takes one caller at a time, and make test runs the steps side by side.
+quality-deps: deps
 	@./scripts/need $(QUALITY_PACKAGES)
 
 format-check: quality-deps

@@ -21,7 +21,8 @@ TEST_STEPS += check-manpage check-install check-release check-flags check-news
 check-manpage: deps
 	./scripts/check-manpage doc/korvel.1 tools/korvel/messages.hpp
 
-check-install: deps
+# Its make install finds these built, so that it runs beside the steps that read them.
+check-install: host armv7
 	./scripts/test-install
 
 check-release: deps

@@ -27,11 +27,11 @@ die() { echo "e2e[$BOARD${RUN_SUFFIX:-} $KERNEL]: error: $*" >&2; exit 1; }
 [ -f "$KORVEL" ] || die "no korvel executable at $KORVEL (build it first)"
 e2e/boards/kit.sh "$BOARD" "$KERNEL"
 
-# The helpers, built for the board's ABI by their preset; two boards that share them
-# may build them at the same time.
+# The helpers, built for the board's ABI by their preset under a lock of that ABI: two
+# boards that share them may ask for them at the same time, two of other ABIs do not wait.
 helpers=build/helpers-$HELPERS/bin
 mkdir -p build/e2e
-flock build/e2e/helpers.lock sh -c "cmake --preset helpers-$HELPERS >/dev/null &&
+flock build/e2e/helpers-$HELPERS.lock sh -c "cmake --preset helpers-$HELPERS >/dev/null &&
   cmake --build --preset helpers-$HELPERS >/dev/null" || die "the helpers did not build"
 
 root=$DIR/root

@@ -22,8 +22,12 @@ mkdir -p build/e2e
 say() { echo "e2e[$BOARD $KERNEL]: $*"; }
 die() { echo "e2e[$BOARD $KERNEL]: error: $*" >&2; exit 1; }
 
-# apt and dpkg take one caller at a time; the boards' kits are made in parallel.
+# apt and dpkg take one caller at a time; the boards' kits are made in parallel. Runs
+# that share a kit may ask for it at the same time: one makes it, the others find it made.
 exec 9>build/e2e/apt.lock
+mkdir -p "$(dirname "$KIT")"
+exec 8>"$KIT.lock"
+flock 8
 locked() { flock 9; "$@"; local rc=$?; flock -u 9; return $rc; }
 
 # Host commands and the packages that bring them.
