@@ -10,36 +10,34 @@ namespace korvel {
 
 namespace {
 
+// The register of the call's number, of its three arguments (the first also takes the
+// result) and the instruction that traps, as each machine's calling convention has them.
+// The trap is an asm template, which takes no parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
+#define KORVEL_CALL3(trap, numberReg, aReg, bReg, cReg)               \
+  register long n asm(numberReg) = number;                            \
+  register long r asm(aReg) = a;                                      \
+  register long b1 asm(bReg) = b;                                     \
+  register long c1 asm(cReg) = c;                                     \
+  asm volatile(trap : "+r"(r) : "r"(n), "r"(b1), "r"(c1) : "memory"); \
+  return r
+// NOLINTEND(bugprone-macro-parentheses)
+
 // A system call of three arguments: its result, or -errno. Where the calling convention
 // is known it is made directly, since every row of a listing pays it three times and the
 // C library's wrappers of ioctl and write add their own work and an errno to read back
 // (and ioctl a conversion table of requests that no control request needs).
 long call3(long number, long a, long b, long c) {
 #if defined(__arm__)
-  register long r7 asm("r7") = number;
-  register long r0 asm("r0") = a;
-  register long r1 asm("r1") = b;
-  register long r2 asm("r2") = c;
-  asm volatile("svc 0" : "+r"(r0) : "r"(r7), "r"(r1), "r"(r2) : "memory");
-  return r0;
+  KORVEL_CALL3("svc 0", "r7", "r0", "r1", "r2");
 #elif defined(__aarch64__)
-  register long x8 asm("x8") = number;
-  register long x0 asm("x0") = a;
-  register long x1 asm("x1") = b;
-  register long x2 asm("x2") = c;
-  asm volatile("svc 0" : "+r"(x0) : "r"(x8), "r"(x1), "r"(x2) : "memory");
-  return x0;
+  KORVEL_CALL3("svc 0", "x8", "x0", "x1", "x2");
+#elif defined(__riscv)
+  KORVEL_CALL3("ecall", "a7", "a0", "a1", "a2");
 #elif defined(__x86_64__)
   long r;
   asm volatile("syscall" : "=a"(r) : "a"(number), "D"(a), "S"(b), "d"(c) : "rcx", "r11", "memory");
   return r;
-#elif defined(__riscv)
-  register long a7 asm("a7") = number;
-  register long a0 asm("a0") = a;
-  register long a1 asm("a1") = b;
-  register long a2 asm("a2") = c;
-  asm volatile("ecall" : "+r"(a0) : "r"(a7), "r"(a1), "r"(a2) : "memory");
-  return a0;
 #else
   // Any other machine (MIPS, which flags an error apart from the result, among them)
   // through the C library's generic call.
