@@ -69,23 +69,35 @@ void expectRowsEqual(const elemID& id, std::uint32_t type, std::uint32_t count,
   info.count = count;
   Buffer expected;
   appendFormat(expected, msg::kRow, {id.Numid, typeName(type), count, nameStr(id), values});
+  const Buffer valuesText(values);
 
   Buffer fresh;
-  appendRow(fresh, id, info, values);
+  appendRow(fresh, id, info, valuesText);
   if (fresh.view() != expected.view())
     ADD_FAILURE() << label() << " (fresh buffer): " << fresh.view() << "\nnot " << expected.view();
 
   static Buffer reused(std::string(300, 'z'));
   reused.clear();
-  appendRow(reused, id, info, values);
+  appendRow(reused, id, info, valuesText);
   if (reused.view() != expected.view())
     ADD_FAILURE() << label() << " (grown buffer): " << reused.view() << "\nnot " << expected.view();
 
   reused.clear();
   reused.append("before ");
-  appendRow(reused, id, info, values);
+  appendRow(reused, id, info, valuesText);
   if (reused.view() != "before " + std::string(expected.view()))
     ADD_FAILURE() << label() << " (appended): " << reused.view();
+
+  // Values whose bytes were dropped fail the row on either path, as a format's argument
+  // does: a cut row must not be printed.
+  Buffer dropped(values);
+  dropped.fail();
+  fresh.clear();
+  appendRow(fresh, id, info, dropped);
+  reused.clear();
+  appendRow(reused, id, info, dropped);
+  if (!fresh.failed() || !reused.failed())
+    ADD_FAILURE() << label() << " (values failed): the row did not fail";
 }
 
 TEST(Row, DirectRowEqualsTheFormattedOneForEveryClass) {

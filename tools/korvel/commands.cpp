@@ -214,7 +214,6 @@ Result<void, Ending> listControls(const Device& device, Console& console) {
       values.clear();
       if (auto r = formatValue(values, device, info, value); !r) return r.error();
       appendRow(row, id, info, values);
-      if (values.failed()) row.fail();
     } else if (cardGone(read.error())) {
       return read.error();
     } else {

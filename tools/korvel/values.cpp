@@ -123,11 +123,11 @@ std::uint32_t valueCapacity(std::uint32_t type) {
   return type < std::size(kTypes) ? kTypes[type].capacity : kUnknownTypeCapacity;
 }
 
-void appendRow(Buffer& row, const elemID& id, const elemInfo& info, std::string_view values) {
+void appendRow(Buffer& row, const elemID& id, const elemInfo& info, const Buffer& values) {
   // The common row is written only where it fits without growing the buffer, whatever
   // the name: there appendFormat's room, which counts the name's bytes, needs no more.
   if (id.Numid < 10000 && info.type <= SNDRV_CTL_ELEM_TYPE_ENUMERATED && info.count < 100) {
-    if (char* to = row.spare(msg::kRow.fixed() + 20 + 4 + 20 + kNameBytes + values.size())) {
+    if (char* to = row.spare(msg::kRow.fixed() + 20 + 4 + 20 + kNameBytes + values.view().size())) {
       to = leftColumn<kIdPlaces>(to, id.Numid);
       storeWord(to, kTypeColumns[info.type]);
       to[4] = '\t';
@@ -135,9 +135,10 @@ void appendRow(Buffer& row, const elemID& id, const elemInfo& info, std::string_
       to = leftColumn<kCountPlaces>(to, info.count);
       if ((to = nameColumn(to, id))) {
         *to++ = '\t';
-        to = copyShort(to, values.data(), values.size());
+        to = copyShort(to, values.view().data(), values.view().size());
         *to++ = '\n';
         row.keep(to);
+        if (values.failed()) row.fail();
         return;
       }
     }

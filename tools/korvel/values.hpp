@@ -30,8 +30,9 @@ std::uint32_t valueCapacity(std::uint32_t type);
 // Appends the listing's row of an element as appendFormat(row, msg::kRow, ...) does,
 // its values already formatted. The common row (an id under 10000, a type of NONE,
 // BOOL, INT or ENUM, a count under 100 and an ASCII name) is written directly, in the
-// room that appendFormat asks for.
-void appendRow(Buffer& row, const elemID& id, const elemInfo& info, std::string_view values);
+// room that appendFormat asks for. Values whose bytes were dropped fail the row, as a
+// format's argument does.
+void appendRow(Buffer& row, const elemID& id, const elemInfo& info, const Buffer& values);
 
 // Appends the element's values as words joined by single spaces. Enumerated slots
 // show their item's name, fetched from the device, or the index when there is no name.
