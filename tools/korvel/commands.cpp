@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "errnos.hpp"
+#include "hot.hpp"
 #include "messages.hpp"
 #include "numbers.hpp"
 #include "utf8.hpp"
@@ -17,7 +18,7 @@ constexpr int kStdout = 1;
 constexpr int kStderr = 2;
 
 // Writes all of text, across partial writes and interruptions; 0 or -errno.
-long writeAll(System& system, int fd, std::string_view text) {
+KORVEL_ROW_PATH long writeAll(System& system, int fd, std::string_view text) {
   while (!text.empty()) {
     long n = system.write(fd, text.data(), text.size());
     if (n == -EINTR) continue;
@@ -177,7 +178,7 @@ Result<void> Console::out(std::string_view text) {
 }
 
 // The text's own write, not a call of the other out: every row of a listing pays it.
-Result<void> Console::out(const Buffer& text) {
+KORVEL_ROW_PATH Result<void> Console::out(const Buffer& text) {
   if (text.failed()) return stdoutFailed(ENOMEM);
   if (long r = writeAll(system_, kStdout, text.view()); r < 0)
     return stdoutFailed(static_cast<int>(-r));
@@ -186,7 +187,7 @@ Result<void> Console::out(const Buffer& text) {
 
 void Console::err(std::string_view text) { writeAll(system_, kStderr, text); }
 
-Result<void, Ending> listControls(const Device& device, Console& console) {
+KORVEL_ROW_PATH Result<void, Ending> listControls(const Device& device, Console& console) {
   auto count = getElemCount(device);
   if (!count) return count.error();
   if (*count == 0) {

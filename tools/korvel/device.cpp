@@ -53,23 +53,4 @@ Result<ElemIDs> getElemIDs(const Device& device, std::uint32_t count) {
   return owned;
 }
 
-Result<void> getElemInfo(const Device& device, const elemID& id, elemInfo& info) {
-  addressTo(info, id);
-  return ioctl(device, SNDRV_CTL_IOCTL_ELEM_INFO, &info, Request::ElemInfo, &id);
-}
-
-Result<void> getElemValue(const Device& device, const elemID& id, elemValue& value) {
-  addressTo(value, id);
-  return ioctl(device, SNDRV_CTL_IOCTL_ELEM_READ, &value, Request::ElemRead, &id);
-}
-
-Result<std::string_view> getEnumItemName(const Device& device, const elemID& id, std::uint32_t item,
-                                         elemInfo& record) {
-  addressTo(record, id);
-  record.value.enumerated.item = item;
-  if (auto r = ioctl(device, SNDRV_CTL_IOCTL_ELEM_INFO, &record, Request::ItemInfo, &id, item); !r)
-    return r.error();
-  return itemName(record);
-}
-
 }  // namespace korvel

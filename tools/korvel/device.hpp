@@ -88,14 +88,26 @@ class ElemIDs {
 // The identities of up to count elements, in the kernel's order; no request for 0.
 Result<ElemIDs> getElemIDs(const Device& device, std::uint32_t count);
 
-// What the element id is, and its values: info and value are zeroed,
-// addressed to id and left as the kernel answered.
-Result<void> getElemInfo(const Device& device, const elemID& id, elemInfo& info);
-Result<void> getElemValue(const Device& device, const elemID& id, elemValue& value);
+// What the element id is, and its values: info and value are zeroed, addressed to id and
+// left as the kernel answered. Inline, as ioctl() is: every row asks both.
+inline Result<void> getElemInfo(const Device& device, const elemID& id, elemInfo& info) {
+  addressTo(info, id);
+  return ioctl(device, SNDRV_CTL_IOCTL_ELEM_INFO, &info, Request::ElemInfo, &id);
+}
+inline Result<void> getElemValue(const Device& device, const elemID& id, elemValue& value) {
+  addressTo(value, id);
+  return ioctl(device, SNDRV_CTL_IOCTL_ELEM_READ, &value, Request::ElemRead, &id);
+}
 
 // One item of an enumerated element: record is zeroed, addressed to id and item and
 // left as the kernel answered; the name, up to its first NUL, lies in it.
-Result<std::string_view> getEnumItemName(const Device& device, const elemID& id, std::uint32_t item,
-                                         elemInfo& record);
+inline Result<std::string_view> getEnumItemName(const Device& device, const elemID& id,
+                                                std::uint32_t item, elemInfo& record) {
+  addressTo(record, id);
+  record.value.enumerated.item = item;
+  if (auto r = ioctl(device, SNDRV_CTL_IOCTL_ELEM_INFO, &record, Request::ItemInfo, &id, item); !r)
+    return r.error();
+  return itemName(record);
+}
 
 }  // namespace korvel

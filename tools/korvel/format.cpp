@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "hot.hpp"
 #include "utf8.hpp"
 
 namespace korvel {
@@ -125,7 +126,7 @@ Buffer formatError(const Format& format, std::initializer_list<Arg> args) {
   return out;
 }
 
-char* putDecimal(char* to, std::int64_t number) {
+KORVEL_ROW_PATH char* putDecimal(char* to, std::int64_t number) {
   char room[24];
   char* first = signedDigits(number, room + sizeof room);
   return copyShort(to, first, static_cast<std::size_t>(room + sizeof room - first));

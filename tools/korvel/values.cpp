@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "format.hpp"
+#include "hot.hpp"
 #include "messages.hpp"
 
 namespace korvel {
@@ -123,7 +124,7 @@ std::uint32_t valueCapacity(std::uint32_t type) {
   return type < std::size(kTypes) ? kTypes[type].capacity : kUnknownTypeCapacity;
 }
 
-void appendRow(Buffer& row, const elemID& id, const elemInfo& info, const Buffer& values) {
+KORVEL_ROW_PATH void appendRow(Buffer& row, const elemID& id, const elemInfo& info, const Buffer& values) {
   // The common row is written only where it fits without growing the buffer, whatever
   // the name: there appendFormat's room, which counts the name's bytes, needs no more.
   if (id.Numid < 10000 && info.type <= SNDRV_CTL_ELEM_TYPE_ENUMERATED && info.count < 100) {
@@ -146,7 +147,7 @@ void appendRow(Buffer& row, const elemID& id, const elemInfo& info, const Buffer
   appendFormat(row, msg::kRow, {id.Numid, typeName(info.type), info.count, nameStr(id), values});
 }
 
-Result<void> formatValue(Buffer& out, const Device& device, const elemInfo& info,
+KORVEL_ROW_PATH Result<void> formatValue(Buffer& out, const Device& device, const elemInfo& info,
                          const elemValue& value) {
   std::uint32_t n = std::min(info.count, valueCapacity(info.type));
   // Switches and numbers are written directly where the most that they take fits

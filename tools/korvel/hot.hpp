@@ -1,0 +1,7 @@
+// Where the code that every row of a listing runs is laid out: all of it together,
+// ahead of the rest, so that a row's code lies on one page. A row makes three or four
+// system calls; under emulation each empties the caches of translated code and of pages,
+// and every further page that a row reaches costs a refill after each call.
+#pragma once
+
+#define KORVEL_ROW_PATH [[gnu::section(".text.hot.row")]]
