@@ -124,7 +124,8 @@ std::uint32_t valueCapacity(std::uint32_t type) {
   return type < std::size(kTypes) ? kTypes[type].capacity : kUnknownTypeCapacity;
 }
 
-KORVEL_ROW_PATH void appendRow(Buffer& row, const elemID& id, const elemInfo& info, const Buffer& values) {
+KORVEL_ROW_PATH void appendRow(Buffer& row, const elemID& id, const elemInfo& info,
+                               const Buffer& values) {
   // The common row is written only where it fits without growing the buffer, whatever
   // the name: there appendFormat's room, which counts the name's bytes, needs no more.
   if (id.Numid < 10000 && info.type <= SNDRV_CTL_ELEM_TYPE_ENUMERATED && info.count < 100) {
@@ -148,7 +149,7 @@ KORVEL_ROW_PATH void appendRow(Buffer& row, const elemID& id, const elemInfo& in
 }
 
 KORVEL_ROW_PATH Result<void> formatValue(Buffer& out, const Device& device, const elemInfo& info,
-                         const elemValue& value) {
+                                         const elemValue& value) {
   std::uint32_t n = std::min(info.count, valueCapacity(info.type));
   // Switches and numbers are written directly where the most that they take fits
   // without growing the buffer; appending them one by one asks no more room there.
