@@ -123,7 +123,10 @@ class Card final : public System {
 
   Element* elements_;
   int size_ = 0;
-  RealSystem real_;
+  // korvel's own calls, made through the seam and out of line (see the build), so that
+  // the counter counts them as a run on a board pays them.
+  RealSystem system_;
+  System& real_ = system_;
   int null_ = ::open("/dev/null", O_WRONLY);
   int pipe_[2];
 };
