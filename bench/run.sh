@@ -59,9 +59,10 @@ armel_size=$(stat -c %s "$DIR/armel.stripped")
 cmake --build --preset armel --target bench_rows >/dev/null
 armel_rows=$(bench/count-rows.py build/armel/bench/bench_rows "$N" arm-linux-gnueabi-nm arm1176 2>/dev/null)
 
-# The pages that the row path's functions (KORVEL_ROW_PATH) take in the executable.
+# The pages that the row path's functions and constants (KORVEL_ROW_PATH, KORVEL_ROW_DATA)
+# take in the executable.
 hot=$(arm-linux-gnueabihf-objdump -t build/armv7/libkorvel_core.a |
-  awk '$3 == "F" && $4 == ".text.hot.row" { print $6 }')
+  awk '($3 == "F" || $3 == "O") && $4 ~ /^\.text\.hot\.row/ { print $6 }')
 lo=0 hi=0 bytes=0
 while read -r address length _ name; do
   start=$((16#$address)) end=$((16#$address + 16#$length)) bytes=$((bytes + end - start))
@@ -81,7 +82,7 @@ figure() { # TEXT VALUE MOST
 echo "bench: $KORVEL:$(file -b "$KORVEL" | tr ',' '\n' | grep -E '^ (ARM|statically linked)' | paste -sd,)"
 figure "bench: one listing against the floor, ratio of the medians: $ratio (target at most 1.05)" "$ratio" 1.05
 figure "bench: stripped ARMv7 executable, as released: $size bytes (target at most 32 KB = 32768)" "$size" 32768
-figure "bench: the code that every row runs, ARMv7: $bytes bytes on $pages page(s) (target 1 page of 4 KiB)" "$pages" 1
+figure "bench: the code and constants that every row reads, ARMv7: $bytes bytes on $pages page(s) (target 1 page of 4 KiB)" "$pages" 1
 figure "bench: peak resident memory of one listing: $kib KiB (target at most 1024 KiB)" "$kib" 1024
 figure "bench: user-space instructions, ARMv7, card in memory: $rows (target at most 700 per row)" "$per_row" 700
 figure "bench: stripped ARMv5TE executable, as released: $armel_size bytes (target at most 40 KB = 40960)" "$armel_size" 40960

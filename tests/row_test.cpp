@@ -163,11 +163,12 @@ TEST(Row, DirectValuesEqualTheAppendedOnes) {
         for (std::size_t i = 0; i < 128; ++i)
           putLong(value, i, i % 3 == 0 ? patterns[p] : patterns[(p + i) % std::size(patterns)]);
         Buffer fresh;
-        ASSERT_TRUE(formatValue(fresh, device, info, value)) << label;
+        elemInfo item;
+        ASSERT_TRUE(formatValue(fresh, device, info, value, item)) << label;
         Buffer grown(std::string(4096, 'z'));
         grown.clear();
         grown.append("x ");
-        ASSERT_TRUE(formatValue(grown, device, info, value)) << label;
+        ASSERT_TRUE(formatValue(grown, device, info, value, item)) << label;
         EXPECT_EQ(grown.view(), "x " + std::string(fresh.view())) << label;
       }
 }

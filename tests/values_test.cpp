@@ -34,7 +34,8 @@ std::string rendered(Model& model, const ModelElement& e) {
   EXPECT_TRUE(read);
   Buffer words;
   if (read) {
-    EXPECT_TRUE(formatValue(words, device, info, value));
+    elemInfo item;
+    EXPECT_TRUE(formatValue(words, device, info, value, item));
   }
   return std::string(words.view());
 }

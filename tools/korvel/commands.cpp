@@ -20,7 +20,7 @@ constexpr int kStderr = 2;
 // Writes all of text, across partial writes and interruptions; 0 or -errno.
 KORVEL_ROW_PATH long writeAll(System& system, int fd, std::string_view text) {
   while (!text.empty()) {
-    long n = system.write(fd, text.data(), text.size());
+    long n = writeThrough(system, fd, text.data(), text.size());
     if (n == -EINTR) continue;
     if (n < 0) return n;
     if (n == 0) return -EIO;
@@ -72,7 +72,8 @@ Result<bool> nothingUnlessGone(const Failure& failure) {
 Result<void> valuesLine(Buffer& line, const Device& device, const Control& control,
                         const elemValue& value) {
   Buffer values;
-  if (auto r = formatValue(values, device, control.info, value); !r) return r.error();
+  elemInfo item;
+  if (auto r = formatValue(values, device, control.info, value, item); !r) return r.error();
   appendFormat(line, msg::kValues, {nameStr(control.id), values});
   return {};
 }
@@ -187,23 +188,23 @@ KORVEL_ROW_PATH Result<void> Console::out(const Buffer& text) {
 
 void Console::err(std::string_view text) { writeAll(system_, kStderr, text); }
 
-KORVEL_ROW_PATH Result<void, Ending> listControls(const Device& device, Console& console) {
-  auto count = getElemCount(device);
-  if (!count) return count.error();
-  if (*count == 0) {
-    if (auto r = console.out(msg::kNoControls.text()); !r) return r.error();
-    return {};
-  }
-  auto ids = getElemIDs(device, *count);
-  if (!ids) return ids.error();
-  // The header's buffer then serves every row, and one more the values, with one record
-  // of each kind.
-  Buffer row = format(msg::kControlCount, {ids->size()});
-  if (auto r = console.out(row); !r) return r.error();
-  elemInfo info;
-  elemValue value;
+// The rows of a listing, in row, the header's buffer. The device and the console by
+// value: the rows then read them from this frame, on the rows' own page of the stack.
+[[gnu::noinline]] KORVEL_ROW_PATH static Result<void, Ending> listRows(Device device,
+                                                                       Console console,
+                                                                       const ElemIDs& ids,
+                                                                       Buffer& row) {
+  // The rows' records lie on a page of their own: on the stack they would often spread
+  // the rows' stack over two pages, each refilled after every system call (hot.hpp).
+  alignas(4096) static struct {
+    elemInfo info;
+    elemValue value;
+    elemInfo item;  // of the enumerated slots
+  } records;
+  elemInfo& info = records.info;
+  elemValue& value = records.value;
   Buffer values;
-  for (const elemID& id : *ids) {
+  for (const elemID& id : ids) {
     if (auto r = getElemInfo(device, id, info); !r) {
       Buffer message = formatError(msg::kInfoFailed, {id.Numid, why(r.error())});
       if (cardGone(r.error())) return Ending(std::move(message));
@@ -213,7 +214,7 @@ KORVEL_ROW_PATH Result<void, Ending> listControls(const Device& device, Console&
     row.clear();
     if (auto read = getElemValue(device, id, value)) {
       values.clear();
-      if (auto r = formatValue(values, device, info, value); !r) return r.error();
+      if (auto r = formatValue(values, device, info, value, records.item); !r) return r.error();
       appendRow(row, id, info, values);
     } else if (cardGone(read.error())) {
       return read.error();
@@ -224,6 +225,21 @@ KORVEL_ROW_PATH Result<void, Ending> listControls(const Device& device, Console&
     if (auto r = console.out(row); !r) return r.error();
   }
   return {};
+}
+
+Result<void, Ending> listControls(const Device& device, Console& console) {
+  auto count = getElemCount(device);
+  if (!count) return count.error();
+  if (*count == 0) {
+    if (auto r = console.out(msg::kNoControls.text()); !r) return r.error();
+    return {};
+  }
+  auto ids = getElemIDs(device, *count);
+  if (!ids) return ids.error();
+  // The header's buffer then serves every row.
+  Buffer row = format(msg::kControlCount, {ids->size()});
+  if (auto r = console.out(row); !r) return r.error();
+  return listRows(device, console, *ids, row);
 }
 
 Result<bool> findControlByName(const Device& device, std::string_view name, Control& control) {
@@ -327,7 +343,7 @@ Result<void, Ending> dumpEnumItems(const Device& device, Console& console, const
     return {};
   }
   line.clear();
-  if (auto r = formatValue(line, device, info, value); !r) return r.error();
+  if (auto r = formatValue(line, device, info, value, item); !r) return r.error();
   if (auto r = console.out(format(msg::kCurrentValue, {line})); !r) return r.error();
   return {};
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "format.hpp"
+#include "hot.hpp"
 
 namespace korvel {
 
@@ -51,6 +52,16 @@ Result<ElemIDs> getElemIDs(const Device& device, std::uint32_t count) {
     return r.error();
   owned.truncate(list.used);
   return owned;
+}
+
+// A listing's enumerated slots ask it: it lies on the rows' page.
+KORVEL_ROW_PATH Result<std::string_view> getEnumItemName(const Device& device, const elemID& id,
+                                                         std::uint32_t item, elemInfo& record) {
+  addressTo(record, id);
+  record.value.enumerated.item = item;
+  if (auto r = ioctl(device, SNDRV_CTL_IOCTL_ELEM_INFO, &record, Request::ItemInfo, &id, item); !r)
+    return r.error();
+  return itemName(record);
 }
 
 }  // namespace korvel

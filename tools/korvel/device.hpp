@@ -49,7 +49,7 @@ Result<void> requestFailed(Request request, int number, const elemID* id, std::u
 // or three; the failure is made out of line, where alone id is read.
 inline Result<void> ioctl(const Device& device, std::uint32_t code, void* record, Request request,
                           const elemID* id = nullptr, std::uint32_t item = 0) {
-  int r = device.system.ioctl(device.fd, code, record);
+  int r = ioctlThrough(device.system, device.fd, code, record);
   if (r < 0) return requestFailed(request, -r, id, item);
   return {};
 }
@@ -101,13 +101,7 @@ inline Result<void> getElemValue(const Device& device, const elemID& id, elemVal
 
 // One item of an enumerated element: record is zeroed, addressed to id and item and
 // left as the kernel answered; the name, up to its first NUL, lies in it.
-inline Result<std::string_view> getEnumItemName(const Device& device, const elemID& id,
-                                                std::uint32_t item, elemInfo& record) {
-  addressTo(record, id);
-  record.value.enumerated.item = item;
-  if (auto r = ioctl(device, SNDRV_CTL_IOCTL_ELEM_INFO, &record, Request::ItemInfo, &id, item); !r)
-    return r.error();
-  return itemName(record);
-}
+Result<std::string_view> getEnumItemName(const Device& device, const elemID& id, std::uint32_t item,
+                                         elemInfo& record);
 
 }  // namespace korvel

@@ -5,3 +5,8 @@
 #pragma once
 
 #define KORVEL_ROW_PATH [[gnu::section(".text.hot.row")]]
+
+// The same for the constants that every row reads, laid out beside that code, on its
+// page: there a read of them costs no refill of its own. Numbers alone, as the code's
+// pages take no relocations.
+#define KORVEL_ROW_DATA [[gnu::section(".text.hot.row.data")]]

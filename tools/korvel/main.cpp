@@ -1,7 +1,4 @@
 #include "commands.hpp"
 #include "system.hpp"
 
-int main(int argc, char** argv) {
-  korvel::RealSystem system;
-  return korvel::run(system, argc, argv);
-}
+int main(int argc, char** argv) { return korvel::run(korvel::kernel, argc, argv); }

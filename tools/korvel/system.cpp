@@ -7,6 +7,8 @@
 
 namespace korvel {
 
+RealSystem kernel;
+
 int RealSystem::open(const char* path, int flags) {
   int fd = ::open(path, flags);
   return fd < 0 ? -errno : fd;

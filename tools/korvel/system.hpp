@@ -60,8 +60,7 @@ inline long call3(long number, long a, long b, long c) {
 #undef KORVEL_CALL3
 
 // The running kernel. Its requests and writes are defined here, where the command layer
-// makes them: where the seam is the real one, the compiler then traps in place rather than
-// calling through the table.
+// makes them through ioctlThrough and writeThrough.
 class RealSystem final : public System {
  public:
   int open(const char* path, int flags) override;
@@ -74,5 +73,20 @@ class RealSystem final : public System {
     return call3(SYS_write, fd, reinterpret_cast<long>(data), static_cast<long>(size));
   }
 };
+
+// The seam that main runs korvel on.
+extern RealSystem kernel;
+
+// A request and a write through the seam. On the kernel they trap in place, known by the
+// seam's address alone: a look into the seam's table would read the table's page after
+// every system call, a page that a row would pay a refill for each time (hot.hpp).
+inline int ioctlThrough(System& system, int fd, unsigned long request, void* record) {
+  if (&system == &kernel) return kernel.ioctl(fd, request, record);
+  return system.ioctl(fd, request, record);
+}
+inline long writeThrough(System& system, int fd, const void* data, std::size_t size) {
+  if (&system == &kernel) return kernel.write(fd, data, size);
+  return system.write(fd, data, size);
+}
 
 }  // namespace korvel

@@ -12,16 +12,12 @@ namespace korvel {
 
 namespace {
 
-struct TypeFacts {
-  std::string_view name;
-  std::uint32_t capacity;
-};
-
-// Indexed by element type number.
-constexpr TypeFacts kTypes[] = {
-    {"NONE", 128},  {"BOOL", 128},   {"INT", 128},  {"ENUM", 128},
-    {"BYTES", 512}, {"IEC958", 128}, {"INT64", 64},
-};
+// Indexed by element type number: the names, and the slots that a value record holds,
+// which every row reads (KORVEL_ROW_DATA).
+constexpr std::string_view kTypeNames[] = {"NONE",  "BOOL",   "INT",  "ENUM",
+                                           "BYTES", "IEC958", "INT64"};
+KORVEL_ROW_DATA constexpr std::uint32_t kCapacities[] = {128, 128, 128, 128, 512, 128, 64};
+static_assert(std::size(kCapacities) == std::size(kTypeNames));
 constexpr std::uint32_t kUnknownTypeCapacity = 128;
 
 // The common row's type column: the name of each type up to ENUM, padded to the
@@ -34,8 +30,8 @@ constexpr std::uint32_t typeWord(const char (&name)[5]) {
   }
   return word;
 }
-constexpr std::uint32_t kTypeColumns[] = {typeWord("NONE"), typeWord("BOOL"), typeWord("INT "),
-                                          typeWord("ENUM")};
+KORVEL_ROW_DATA constexpr std::uint32_t kTypeColumns[] = {typeWord("NONE"), typeWord("BOOL"),
+                                                          typeWord("INT "), typeWord("ENUM")};
 static_assert(std::size(kTypeColumns) == SNDRV_CTL_ELEM_TYPE_ENUMERATED + 1);
 
 // The common row's widths, as msg::kRow gives them.
@@ -102,9 +98,9 @@ char* leftColumn(char* to, std::uint32_t number) {
 
 TypeName typeName(std::uint32_t type) {
   TypeName name;
-  if (type < std::size(kTypes)) {
-    std::memcpy(name.text_, kTypes[type].name.data(), kTypes[type].name.size());
-    name.size_ = kTypes[type].name.size();
+  if (type < std::size(kTypeNames)) {
+    std::memcpy(name.text_, kTypeNames[type].data(), kTypeNames[type].size());
+    name.size_ = kTypeNames[type].size();
   } else {
     char digits[10];
     char* first = std::end(digits);
@@ -121,7 +117,7 @@ TypeName typeName(std::uint32_t type) {
 }
 
 std::uint32_t valueCapacity(std::uint32_t type) {
-  return type < std::size(kTypes) ? kTypes[type].capacity : kUnknownTypeCapacity;
+  return type < std::size(kCapacities) ? kCapacities[type] : kUnknownTypeCapacity;
 }
 
 KORVEL_ROW_PATH void appendRow(Buffer& row, const elemID& id, const elemInfo& info,
@@ -149,7 +145,7 @@ KORVEL_ROW_PATH void appendRow(Buffer& row, const elemID& id, const elemInfo& in
 }
 
 KORVEL_ROW_PATH Result<void> formatValue(Buffer& out, const Device& device, const elemInfo& info,
-                                         const elemValue& value) {
+                                         const elemValue& value, elemInfo& item) {
   std::uint32_t n = std::min(info.count, valueCapacity(info.type));
   // Switches and numbers are written directly where the most that they take fits
   // without growing the buffer; appending them one by one asks no more room there.
@@ -167,7 +163,6 @@ KORVEL_ROW_PATH Result<void> formatValue(Buffer& out, const Device& device, cons
       return {};
     }
   }
-  elemInfo item;  // the enumerated slots' item requests
   for (std::uint32_t i = 0; i < n; ++i) {
     if (i > 0) out.append(1, ' ');
     switch (info.type) {

@@ -36,8 +36,9 @@ void appendRow(Buffer& row, const elemID& id, const elemInfo& info, const Buffer
 
 // Appends the element's values as words joined by single spaces. Enumerated slots
 // show their item's name, fetched from the device, or the index when there is no name.
-// Fails only when the card went away while a name was fetched (Request::ItemInfo).
+// Fails only when the card went away while a name was fetched (Request::ItemInfo);
+// item is the record of those requests.
 Result<void> formatValue(Buffer& out, const Device& device, const elemInfo& info,
-                         const elemValue& value);
+                         const elemValue& value, elemInfo& item);
 
 }  // namespace korvel
