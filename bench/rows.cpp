@@ -123,8 +123,9 @@ class Card final : public System {
 
   Element* elements_;
   int size_ = 0;
-  // korvel's own calls, made through the seam and out of line (see the build), so that
-  // the counter counts them as a run on a board pays them.
+  // korvel's own calls, made through a reference to the seam: the compiler then keeps
+  // them out of line rather than inlining them into the card's functions, and the
+  // counter counts them as korvel's, as a run on a board pays them.
   RealSystem system_;
   System& real_ = system_;
   int null_ = ::open("/dev/null", O_WRONLY);
