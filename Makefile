@@ -5,6 +5,8 @@ all: host armv7 aarch64 x86_64 armel riscv64 mipsel
 
 # Packages the build and the tests need, installed when missing.
 PACKAGES = cmake ninja-build g++ googletest g++-arm-linux-gnueabihf musl-dev:armhf qemu-user-static
+# The Unicode data that the case-folding test holds the table to.
+PACKAGES += unicode-data
 # The 64-bit executables, built as the ARMv7 one is.
 PACKAGES += g++-aarch64-linux-gnu musl-dev:arm64 musl-tools
 # The ARMv5TE executable, for every 32-bit ARM core.

@@ -53,6 +53,7 @@ TEST(Select, NumericIdOrExactName) {
       {{"Master"}, {0, "Master: 10\n", ""}},  // a later element of the name is never reached
       {{"8"}, {0, "Master: 20\n", ""}},
       {{"4294967296"}, {0, "4294967296: 42\n", ""}},  // too large for an id: a name
+      {{"20000000000000000000"}, {1, "", "Error: control '20000000000000000000' not found\n"}},
       {{"Zero"}, {0, "Zero: \n", ""}},
       {{"0"}, {1, "", "Error: control 0 not found: " + enoent + "\n"}},
       {{"999"}, {1, "", "Error: control 999 not found: " + enoent + "\n"}},
@@ -195,6 +196,49 @@ TEST(Write, ValueTextsPerType) {
       long got = enumerated ? static_cast<long>(sent.value.enumerated[i]) : getLong(sent, i);
       EXPECT_EQ(got, want) << label(c.args) << " slot " << i;
     }
+  }
+}
+
+// An integer's text at and past each bound that a reader holds, with and without a sign:
+// a slot takes what fits a long of this ABI, and a text past 64 bits is refused on every
+// ABI, however its digits would wrap.
+TEST(Write, IntegerTextsAtEveryBound) {
+  struct Case {
+    const char* text;
+    const char* lp64;   // the value echoed where a long has 64 bits; refused where null
+    const char* ilp32;  // and where it has 32
+  } cases[] = {
+      {"2147483647", "2147483647", "2147483647"},
+      {"+2147483647", "2147483647", "2147483647"},
+      {"2147483648", "2147483648", nullptr},
+      {"-2147483648", "-2147483648", "-2147483648"},
+      {"-2147483649", "-2147483649", nullptr},
+      {"4294967295", "4294967295", nullptr},
+      {"4294967296", "4294967296", nullptr},
+      {"-4294967296", "-4294967296", nullptr},
+      {"9223372036854775807", "9223372036854775807", nullptr},
+      {"+9223372036854775807", "9223372036854775807", nullptr},
+      {"9223372036854775808", nullptr, nullptr},
+      {"-9223372036854775808", "-9223372036854775808", nullptr},
+      {"-9223372036854775809", nullptr, nullptr},
+      {"18446744073709551615", nullptr, nullptr},
+      {"18446744073709551616", nullptr, nullptr},
+      {"-18446744073709551616", nullptr, nullptr},
+      {"20000000000000000000", nullptr, nullptr},
+      {"+20000000000000000000", nullptr, nullptr},
+      {"-20000000000000000000", nullptr, nullptr},
+      {"100000000000000000000000", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    const char* echoed = sizeof(long) == 8 ? c.lp64 : c.ilp32;
+    Model model = fixture();
+    Outcome want =
+        echoed ? Outcome{0, "Speaker Volume: " + std::string(echoed) + " " + echoed + "\n", ""}
+               : Outcome{1, "",
+                         "Error setting control 'Speaker Volume' to '" + std::string(c.text) +
+                             "': invalid integer: " + c.text + "\n"};
+    EXPECT_EQ(runKorvel(model, {"Speaker Volume", c.text}), want) << c.text;
+    EXPECT_EQ(model.requests.write, echoed ? 1 : 0) << c.text;
   }
 }
 

@@ -30,7 +30,11 @@ TEST(CommandLine, Parsing) {
       {{"-D", "x", "Master"}, 0, false, {"-D", "x"}},
       {{"Master", "-D"}, 0, false, {"Master", "-D"}},
       {{"-D5"}, 0, false, {"-D5"}},
+      {{"-D", "2147483647"}, 2147483647, false, {}},
       {{"-D", "2147483648"}, 0, false, {"-D", "2147483648"}},
+      {{"-D", "-2147483648"}, -2147483647 - 1, false, {}},
+      {{"-D", "-2147483649"}, 0, false, {"-D", "-2147483649"}},
+      {{"-D", "20000000000000000000"}, 0, false, {"-D", "20000000000000000000"}},
       {{"-D", "-D", "1"}, 1, false, {"-D"}},  // the second -D takes the number
       {{"-e", "Mode", "-e", "x", "y"}, 0, true, {"Mode", "x"}},
       {{"-D", "-e"}, 0, true, {"-D"}},  // -e is not a number, so it stays an option

@@ -32,6 +32,22 @@ TEST(Decimal, Readers) {
       {"9223372036854775808", nullopt, nullopt, nullopt},
       {"-9223372036854775808", nullopt, nullopt, std::numeric_limits<std::int64_t>::min()},
       {"-9223372036854775809", nullopt, nullopt, nullopt},
+      {"+2147483647", nullopt, 2147483647, 2147483647},
+      {"+4294967296", nullopt, nullopt, 4294967296},
+      {"+9223372036854775807", nullopt, nullopt, 9223372036854775807},
+      {"+9223372036854775808", nullopt, nullopt, nullopt},
+      {"-4294967296", nullopt, nullopt, -4294967296},
+      {"-4294967295", nullopt, nullopt, -4294967295},
+      // Past 2^64 the magnitude times ten wraps: the reader must refuse it before.
+      {"18446744073709551615", nullopt, nullopt, nullopt},
+      {"18446744073709551616", nullopt, nullopt, nullopt},
+      {"-18446744073709551616", nullopt, nullopt, nullopt},
+      {"20000000000000000000", nullopt, nullopt, nullopt},
+      {"+20000000000000000000", nullopt, nullopt, nullopt},
+      {"-20000000000000000000", nullopt, nullopt, nullopt},
+      {"36893488147419103232", nullopt, nullopt, nullopt},  // 2^65
+      {"100000000000000000000000", nullopt, nullopt, nullopt},
+      {"0000000000000000000000000042", 42, 42, 42},  // long, yet small
       {"", nullopt, nullopt, nullopt},
       {"+", nullopt, nullopt, nullopt},
       {"-", nullopt, nullopt, nullopt},

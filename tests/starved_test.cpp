@@ -61,6 +61,94 @@ void setUpLonger(Card& card) {
   card.enumerated("Long", {kLongItem}, std::vector<std::uint32_t>(8, 0));
 }
 
+// No pages for a buffer while it lives.
+class NoPages {
+ public:
+  NoPages() { Buffer::mapBytes = noPages; }
+  ~NoPages() { Buffer::mapBytes = saved_; }
+
+ private:
+  void* (*saved_)(std::size_t) = Buffer::mapBytes;
+};
+
+// The longest error text that the spare store can take now: with no pages, an error
+// text longer than its own bytes is made there or not at all.
+std::size_t spareRoom() {
+  std::size_t fits = 0, fails = std::size_t{1} << 20;
+  while (fails - fits > 1) {
+    std::size_t size = fits + (fails - fits) / 2;
+    Buffer text = Buffer::forError();
+    text.append(size, 'e');
+    (text.failed() ? fails : fits) = size;
+  }
+  return fits;
+}
+
+// A buffer's own bytes hold exactly their size without a page; past them, an ordinary
+// text fails and leaves the spare store to the errors, which take from it and give back.
+TEST(Starved, BufferAtTheEdgeOfItsOwnBytes) {
+  NoPages noMemory;
+  const std::size_t spare = spareRoom();
+  ASSERT_GT(spare, Buffer::kOwnBytes);
+  for (std::size_t first : {Buffer::kOwnBytes, Buffer::kOwnBytes - 1, std::size_t{100}}) {
+    Buffer text;
+    text.append(std::string(first, 'a'));
+    text.append(std::string(Buffer::kOwnBytes - first, 'b'));
+    EXPECT_FALSE(text.failed()) << first;
+    EXPECT_EQ(text.view().size(), Buffer::kOwnBytes) << first;
+    text.append(1, 'c');
+    EXPECT_TRUE(text.failed()) << first;
+  }
+  {
+    Buffer text;
+    text.append(std::string(Buffer::kOwnBytes + 1, 'o'));
+    EXPECT_TRUE(text.failed());
+    EXPECT_EQ(spareRoom(), spare) << "an ordinary text took the spare store";
+  }
+  {
+    const std::string why(Buffer::kOwnBytes + 1, 'e');
+    Buffer error = Buffer::forError();
+    error.append(why);
+    EXPECT_FALSE(error.failed());
+    EXPECT_EQ(error.view(), why);
+    EXPECT_LE(spareRoom(), spare - why.size());
+  }
+  EXPECT_EQ(spareRoom(), spare) << "an error text kept the spare store";
+}
+
+// The slots of an integer control whose values read as a text of exactly length bytes:
+// nine-digit numbers after a first one of what is left, at most ten digits.
+std::vector<long> slotsOfLength(std::size_t length) {
+  std::vector<long> slots;
+  for (; length > 10; length -= 10) slots.push_back(100000000);
+  long first = 1;
+  while (--length > 0) first *= 10;
+  slots.insert(slots.begin(), first);
+  return slots;
+}
+
+// A starved read whose line fills the buffer's own bytes exactly answers as with memory
+// to spare; one byte more, and it fails with the error of standard output, as the spare
+// store is the errors'. The line asks room for its format's fixed bytes and its texts.
+TEST(Starved, ALineAtTheEdgeOfItsOwnBytes) {
+  const std::string name = "Wide";
+  const std::size_t fits = Buffer::kOwnBytes - msg::kValues.fixed() - name.size();
+  for (std::size_t length : {fits, fits + 1}) {
+    auto setUp = [&](Card& card) { card.integer(name, slotsOfLength(length)); };
+    Model fed;
+    setUp(fed.card(0));
+    Outcome want = test::runKorvel(fed, {name});
+    ASSERT_EQ(want.status, 0) << "values of " << length << " bytes";
+    ASSERT_EQ(want.out.size(), name.size() + 2 + length + 1) << "values of " << length << " bytes";
+    if (length > fits) want = {1, "", "Error: write stdout: cannot allocate memory\n"};
+    Starved starved;
+    setUp(starved.model.card(0));
+    int status = test::runWith(starved, {name});
+    EXPECT_EQ((Outcome{status, starved.model.out, starved.model.err}), want)
+        << "values of " << length << " bytes";
+  }
+}
+
 // The line that ends a run is made when no pages can be mapped, whole, from a lower
 // layer's failure or from a line of the command layer's own, and keeps its text when
 // moved: a short one in its own bytes, a long one in the spare store.

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
 namespace korvel {
 namespace {
 
@@ -45,6 +50,74 @@ TEST(CaseFolding, SimpleFoldingOverUtf8) {
     EXPECT_EQ(equalIgnoringCase(c.a, c.b), c.equal) << c.a << " ~ " << c.b;
     EXPECT_EQ(equalIgnoringCase(c.b, c.a), c.equal) << c.b << " ~ " << c.a;
   }
+}
+
+// The first line of a file.
+std::string firstLine(const char* path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+std::string utf8(char32_t c) {
+  std::string text;
+  if (c < 0x80) return text += static_cast<char>(c);
+  if (c < 0x800) {
+    text += static_cast<char>(0xC0 | c >> 6);
+  } else {
+    if (c < 0x10000) {
+      text += static_cast<char>(0xE0 | c >> 12);
+    } else {
+      text += static_cast<char>(0xF0 | c >> 18);
+      text += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    }
+    text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+  }
+  return text += static_cast<char>(0x80 | (c & 0x3F));
+}
+
+// Every code point against the Unicode data that the table is generated from, not
+// against the table: a run of it one member short, or one too long, or a wrong delta,
+// shows here. The file is the machine's (Debian's unicode-data); the table must be of
+// its version, or be generated anew from it with gen_casefold.py.
+TEST(CaseFolding, EveryCodePointAsTheUnicodeData) {
+  std::ifstream in(CASE_FOLDING);
+  ASSERT_TRUE(in) << "cannot read " << CASE_FOLDING << ": install unicode-data";
+  const std::string version = firstLine(CASE_FOLDING), table = firstLine(CASEFOLD_TABLE);
+  ASSERT_EQ(version.rfind("# CaseFolding-", 0), 0u) << CASE_FOLDING << ": " << version;
+  ASSERT_NE(table.find(" from " + version.substr(2) + ":"), std::string::npos)
+      << CASEFOLD_TABLE << " (" << table << ") is not generated from " << CASE_FOLDING << " ("
+      << version << ")";
+
+  std::vector<char32_t> folded(0x110000);
+  for (char32_t c = 0; c < folded.size(); ++c) folded[c] = c;
+  std::vector<char32_t> listed;
+  // Lines such as "0041; C; 0061; # LATIN CAPITAL LETTER A", and comments.
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    unsigned code = 0, mapping = 0;
+    char semicolon = 0, status = 0;
+    fields >> std::hex >> code >> semicolon >> status >> semicolon >> mapping;
+    if (!fields || (status != 'C' && status != 'S')) continue;
+    folded.at(code) = mapping;
+    listed.push_back(code);
+  }
+  ASSERT_GT(listed.size(), 1000u) << CASE_FOLDING;
+
+  std::ostringstream wrong;
+  int wrongs = 0;
+  for (char32_t c = 0; c < folded.size(); ++c) {
+    if (foldCase(c) == folded[c]) continue;
+    if (++wrongs <= 10)
+      wrong << std::hex << std::uppercase << " U+" << static_cast<unsigned>(c) << " to U+"
+            << static_cast<unsigned>(foldCase(c)) << ", not U+" << static_cast<unsigned>(folded[c]);
+  }
+  EXPECT_EQ(wrongs, 0) << "folded wrongly:" << wrong.str();
+  // What the user meets: each letter that folds matches its folding as a text.
+  for (char32_t c : listed)
+    EXPECT_TRUE(equalIgnoringCase(utf8(c), utf8(folded[c])))
+        << std::hex << std::uppercase << "U+" << static_cast<unsigned>(c);
 }
 
 }  // namespace

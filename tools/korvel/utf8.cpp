@@ -22,17 +22,6 @@ constexpr FoldRun kFolds[] = {
 #include "casefold_table.inc"
 };
 
-char32_t fold(char32_t c) {
-  if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
-  auto run = std::upper_bound(std::begin(kFolds), std::end(kFolds), c,
-                              [](char32_t key, const FoldRun& r) { return key < r.first; });
-  if (run == std::begin(kFolds)) return c;
-  --run;
-  char32_t offset = c - run->first;
-  if (offset % run->stride != 0 || offset / run->stride >= run->count) return c;
-  return static_cast<char32_t>(static_cast<std::int32_t>(c) + run->delta);
-}
-
 // The length of the run of ASCII bytes that text starts with, a word at a time.
 std::size_t asciiPrefix(std::string_view text) {
   std::size_t i = 0;
@@ -45,6 +34,17 @@ std::size_t asciiPrefix(std::string_view text) {
 }
 
 }  // namespace
+
+char32_t foldCase(char32_t c) {
+  if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+  auto run = std::upper_bound(std::begin(kFolds), std::end(kFolds), c,
+                              [](char32_t key, const FoldRun& r) { return key < r.first; });
+  if (run == std::begin(kFolds)) return c;
+  --run;
+  char32_t offset = c - run->first;
+  if (offset % run->stride != 0 || offset / run->stride >= run->count) return c;
+  return static_cast<char32_t>(static_cast<std::int32_t>(c) + run->delta);
+}
 
 Decoded decodeUtf8(std::string_view text) {
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -84,7 +84,7 @@ std::size_t codePointCount(std::string_view text) {
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
   while (!a.empty() && !b.empty()) {
     Decoded x = decodeUtf8(a), y = decodeUtf8(b);
-    if (fold(x.codePoint) != fold(y.codePoint)) return false;
+    if (foldCase(x.codePoint) != foldCase(y.codePoint)) return false;
     a.remove_prefix(x.length);
     b.remove_prefix(y.length);
   }

@@ -17,6 +17,10 @@ Decoded decodeUtf8(std::string_view text);
 
 std::size_t codePointCount(std::string_view text);
 
+// The Unicode simple case folding of c (CaseFolding.txt's status C and S); c itself
+// where it has none.
+char32_t foldCase(char32_t c);
+
 // Equal under Unicode simple case folding.
 bool equalIgnoringCase(std::string_view a, std::string_view b);
 
