@@ -73,7 +73,10 @@ test:
 	@$(MAKE) --no-print-directory -j$$(nproc) -Otarget $(TEST_LONG) $(filter-out $(TEST_LONG),$(TEST_STEPS))
 	$(MAKE) --no-print-directory unit
 
-# The ARMv7 board boots and shows a short session at its shell (e2e/demo.sh).
+# The ARMv7 board boots and shows a short session at its shell (e2e/demo.sh). It
+# installs only what the ARMv7 build and its board need.
+DEMO_PACKAGES = cmake ninja-build g++-arm-linux-gnueabihf musl-dev:armhf qemu-system-arm cpio xz-utils
+demo: PACKAGES = $(DEMO_PACKAGES)
 demo: armv7
 	@e2e/demo.sh
 

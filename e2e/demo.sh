@@ -9,7 +9,7 @@ DIR=build/e2e/demo
 mkdir -p "$DIR"
 echo "korvel on the emulated ARMv7 board: Debian's ARMv7 kernel under qemu-system-arm,"
 echo "two cards of the kernel's loopback sound driver, and on card 1 the controls of"
-echo "e2e/card.hpp, added as user-defined controls."
+echo "e2e/helpers/card.hpp, added as user-defined controls."
 e2e/boards/boot.sh armv7 e2e/demo-session "${1:-build/armv7/korvel}" "$DIR"
 echo
 # The session sits between the markers of the init script.

@@ -29,8 +29,9 @@ RC
 cat >>"$DIR/bin/shell-rc" <<'RC'
 cd
 echo
-cards=$(for c in /dev/snd/controlC*; do printf ' %s' "${c#/dev/snd/controlC}"; done)
-echo "korvel on $(uname -m), Linux $(uname -r), cards:$cards."
+echo "korvel on $(uname -m), Linux $(uname -r), with the cards:"
+# Each card as the kernel lists it, by number: its number, id and name.
+sed -n 's/^ *\([0-9]*\) \[\([^ ]*\) *\]: [^ ]* - \(.*\)$/  \1 [\2] \3/p' /proc/asound/cards
 echo "Try korvel -D 1, then korvel -D 1 'Test <Tab>. exit or Ctrl-D powers the board off."
 RC
 cat >"$DIR/session" <<'SESSION'

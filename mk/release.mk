@@ -1,6 +1,7 @@
 # Installing korvel, the release files and packages, and the checks of both, of the
 # manual page and of the news.
 .PHONY: install release check-manpage check-install check-release check-flags check-news
+.PHONY: check-source
 
 # The page's checks format it with groff and mandoc and show it with man.
 PACKAGES += groff-base mandoc man-db python3
@@ -27,6 +28,11 @@ check-install: host armv7
 
 check-release: deps
 	./scripts/test-release
+
+# The source tarball, and the plain builds from it that a distribution makes.
+TEST_STEPS += check-source
+check-source: deps
+	./scripts/test-source
 
 # NEWS.md says what the packages' changelog says.
 check-news:
