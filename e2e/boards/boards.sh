@@ -67,24 +67,35 @@ apt_of() {
 
 # Makes that configuration for a generation's release (say and die are the caller's;
 # the caller holds build/e2e/apt.lock): the machine's Debian suites, each one's release
-# name swapped for ours. Its sources and lists are made again when a day old, or when
-# APT_ARCHES is not what they were fetched for.
+# name swapped for ours, with their source packages for the releases of APT_SOURCES.
+# Its sources and lists are made again when a day old, or when APT_ARCHES or
+# APT_SOURCES is not what they were fetched for.
+APT_SOURCES="bookworm"
 apt_ready() {
   local suite dir
   suite=$(suite_of "$1")
   dir=$APT_ROOT/$suite
-  [ -f "$dir/sources.list" ] && [ "$(cat "$dir/architectures" 2>/dev/null)" = "$APT_ARCHES" ] &&
+  [ -f "$dir/sources.list" ] && [ "$(cat "$dir/architectures" 2>/dev/null)" = "$APT_ARCHES $APT_SOURCES" ] &&
     [ -n "$(find "$dir/lists" -maxdepth 1 -name '*_Packages*' -mmin -1440 | head -n1)" ] &&
     return 0
   mkdir -p "$dir/sources.list.d" "$dir/lists/partial" "$dir/cache/archives/partial"
   apt-get indextargets --format '$(ORIGIN) $(REPO_URI) $(RELEASE) $(COMPONENT)' 'Created-By: Packages' |
-    awk -v suite="$suite" '$1 == "Debian" { sub(/^[^-]*/, suite, $3); print "deb", $2, $3, $4 }' |
+    awk -v suite="$suite" -v src=" $APT_SOURCES " '$1 == "Debian" {
+      sub(/^[^-]*/, suite, $3); print "deb", $2, $3, $4
+      if (index(src, " " suite " ")) print "deb-src", $2, $3, $4 }' |
     sort -u >"$dir/sources.list"
   [ -s "$dir/sources.list" ] || die "the machine's apt sources name no Debian suite"
   say "apt-get update for $suite"
   # A release's security suite may lack an architecture; the kit needs the main one.
   apt_of "$1" apt-get update -qq 2>&1 | grep -v '^W:' || true
-  echo "$APT_ARCHES" >"$dir/architectures"
+  echo "$APT_ARCHES $APT_SOURCES" >"$dir/architectures"
+}
+
+# The newest version of the source package $2 that the configuration of generation $1
+# offers, for a build from Debian's source where no binary package exists.
+source_version() {
+  apt_of "$1" apt-cache showsrc --only-source "$2" | awk '$1 == "Version:" { print $2 }' |
+    sort -V | tail -n1
 }
 
 # Adds a sound device of qemu to QEMU, with a silent back end of its own.
