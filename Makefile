@@ -18,6 +18,8 @@ PACKAGES += g++-mipsel-linux-gnu musl-dev:mipsel qemu-system-mips
 # The big-endian MIPS executable, with musl built from Debian's source (scripts/musl-mips),
 # and its unit tests on glibc.
 PACKAGES += g++-mips-linux-gnu libc6-dev-mips-cross
+# The big-endian MIPS board's kernel, built from Debian's source (e2e/boards/linux.sh).
+PACKAGES += bc flex bison libelf-dev libssl-dev
 deps:
 	@./scripts/need $(PACKAGES)
 

@@ -13,12 +13,14 @@
 # the helpers: the preset helpers-HELPERS builds them), CASES_OF (the board whose
 # lines of e2e/tables/cases and e2e/tables/completion-cases it runs: its own name unless it shares
 # another's cards); DTB (the device tree of the kernel package to boot with), MEM and
-# KARGS (kernel arguments beyond the console's) where a board needs them.
+# KARGS (kernel arguments beyond the console's) where a board needs them; KCONFIG (the
+# config fragment of the kernel that the kit builds from Debian's source, with a
+# busybox likewise, for an ARCH that Debian ships neither for; META is then unused).
 
 # The loopback driver makes card 0 as it comes and card 1 small, for our controls.
 ALOOP_ARGS="index=0,1 enable=1,1 pcm_substreams=8,1"
 
-BOARDS_ALL="armv7 arm64 arm64-16k x86_64 riscv64 armv6 mipsel"
+BOARDS_ALL="armv7 arm64 arm64-16k x86_64 riscv64 armv6 mipsel mips"
 
 # Kernel generations, each the Debian release that ships it; 6.1 is the one the
 # plain golden files hold.
@@ -121,7 +123,7 @@ board() {
   CARDS="0 1"
   KERNELS=$KERNELS_ALL
   CASES_OF=$1
-  DTB="" MEM=256 KARGS="" COMPLETION=yes
+  DTB="" MEM=256 KARGS="" COMPLETION=yes KCONFIG=""
   audio=0
   case $1 in
     armv7)
@@ -211,6 +213,22 @@ board() {
       MODULES="$MODULES xhci-pci snd-usb-audio snd-intel8x0 snd-ens1370"
       CARDS="$CARDS 2 3 4 5 9 10" REAL="4=usb-stereo 5=usb-multi 9=ac97 10=es1370"
       RUNS=mipsel FAULTS=mipsel HELPERS=mipsel ;;
+    mips)
+      # The same board with a big-endian core, as most routers' are. No Debian release
+      # has a big-endian MIPS kernel or busybox: the kit builds both from Debian's
+      # source. Debian's bash-static, which the completion test types at, has no
+      # big-endian MIPS build either.
+      ARCH=mips META="" ABI=ilp32 CONSOLE=ttyS0 KERNELS="6.1" KCONFIG=e2e/boards/mips.config
+      QEMU="qemu-system-mips -M malta -cpu 24Kc" QEMU_PKG=qemu-system-mips
+      QEMU="$QEMU -device qemu-xhci,id=xhci"
+      sound usb-audio bus=xhci.0,port=1
+      sound usb-audio bus=xhci.0,port=2,multi=on
+      sound AC97
+      sound ES1370
+      MODULES="$MODULES snd-dummy snd-seq-virmidi snd-virmidi"
+      MODULES="$MODULES xhci-pci snd-usb-audio snd-intel8x0 snd-ens1370"
+      CARDS="$CARDS 2 3 4 5 9 10" REAL="4=usb-stereo 5=usb-multi 9=ac97 10=es1370"
+      CASES_OF=mipsel COMPLETION=no RUNS=mips FAULTS=mips HELPERS=mips ;;
     *)
       echo "e2e: unknown board '$1' ($BOARDS_ALL)" >&2
       return 1 ;;
