@@ -43,11 +43,13 @@ deb=$(ls "$tmp/${package}"_*.deb) || die "download of $package failed"
 dpkg-deb --fsys-tarfile "$deb" | tar -xO --wildcards '*/linux-source-*.tar.xz' | tar -xJ -C "$tmp"
 rm "$deb"
 src=$(find "$tmp" -mindepth 1 -maxdepth 1 -type d -name 'linux-source-*')
+# Debian names the architecture as the kernel does.
 kmake() { make -s -C "$src" O="$tmp/o" ARCH="$ARCH" CROSS_COMPILE="$triplet-" "$@"; }
 kmake tinyconfig >/dev/null
 grep '^CONFIG_' "$KCONFIG" >"$tmp/fragment"
 "$src/scripts/kconfig/merge_config.sh" -m -O "$tmp/o" "$tmp/o/.config" "$tmp/fragment" >/dev/null
-kmake olddefconfig
+# Its notes on the fragment overriding choices say nothing that the check below does not.
+kmake olddefconfig >/dev/null 2>&1
 # A line that a missing dependency did not allow is gone from the merged config.
 dropped=$(grep -vxF -f "$tmp/o/.config" "$tmp/fragment" || true)
 [ -z "$dropped" ] || die "$KCONFIG: not in the kernel's config: $(echo $dropped)"
