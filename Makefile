@@ -1,7 +1,7 @@
 # A thin front over the CMake presets: `make`, `make test`, `make demo`.
 .PHONY: all host armv7 aarch64 x86_64 armel armv7-glibc aarch64-glibc test unit demo deps clean
-.PHONY: riscv64 riscv64-glibc mipsel mipsel-glibc
-all: host armv7 aarch64 x86_64 armel riscv64 mipsel
+.PHONY: riscv64 riscv64-glibc mipsel mipsel-glibc mips mips-glibc
+all: host armv7 aarch64 x86_64 armel riscv64 mipsel mips
 
 # Packages the build and the tests need, installed when missing.
 PACKAGES = cmake ninja-build g++ googletest g++-arm-linux-gnueabihf musl-dev:armhf qemu-user-static
@@ -17,6 +17,11 @@ PACKAGES += g++-riscv64-linux-gnu
 PACKAGES += qemu-system-misc
 # The little-endian MIPS executable, and its board's emulator.
 PACKAGES += g++-mipsel-linux-gnu musl-dev:mipsel qemu-system-mips
+# The big-endian MIPS executable, with musl built from Debian's source (scripts/musl-mips),
+# and its unit tests on glibc.
+PACKAGES += g++-mips-linux-gnu libc6-dev-mips-cross
+# The big-endian MIPS board's kernel, built from Debian's source (e2e/boards/linux.sh).
+PACKAGES += bc flex bison libelf-dev libssl-dev
 deps:
 	@./scripts/need $(PACKAGES)
 
@@ -39,10 +44,15 @@ riscv64: deps
 	cmake --preset $@ >/dev/null
 	cmake --build --preset $@
 
+mips: deps
+	./scripts/musl-mips
+	cmake --preset $@ >/dev/null
+	cmake --build --preset $@
+
 # The same sources on glibc with the unit tests, run under user-mode qemu: the 32-bit
 # and the 64-bit ARM record layouts, riscv64's and MIPS's against the kernel's header,
 # and MIPS's own error numbers.
-armv7-glibc aarch64-glibc riscv64-glibc mipsel-glibc: deps
+armv7-glibc aarch64-glibc riscv64-glibc mipsel-glibc mips-glibc: deps
 	cmake --preset $@ >/dev/null
 	cmake --build --preset $@
 
@@ -59,15 +69,16 @@ TEST_STEPS =
 e2e_rows = $(shell bash -c '. e2e/boards/boards.sh && for b in $$BOARDS_ALL; do board $$b && $(1); done')
 -include mk/*.mk
 
-unit: all armv7-glibc aarch64-glibc riscv64-glibc mipsel-glibc
+unit: all armv7-glibc aarch64-glibc riscv64-glibc mipsel-glibc mips-glibc
 	ctest --preset armv7-glibc -j$$(nproc)
 	ctest --preset aarch64-glibc -j$$(nproc)
 	ctest --preset riscv64-glibc -j$$(nproc)
 	ctest --preset mipsel-glibc -j$$(nproc)
+	ctest --preset mips-glibc -j$$(nproc)
 	ctest --preset host -j$$(nproc)
 
 # The glibc builds of the unit tests are steps too; only their runs wait for the end.
-TEST_STEPS += armv7-glibc aarch64-glibc riscv64-glibc mipsel-glibc
+TEST_STEPS += armv7-glibc aarch64-glibc riscv64-glibc mipsel-glibc mips-glibc
 
 test:
 	@$(MAKE) --no-print-directory -j$$(nproc) -Otarget $(TEST_LONG) $(filter-out $(TEST_LONG),$(TEST_STEPS))

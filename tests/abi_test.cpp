@@ -43,6 +43,8 @@ constexpr unsigned types[] = {SNDRV_CTL_ELEM_TYPE_NONE,     SNDRV_CTL_ELEM_TYPE_
 
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include "abi.hpp"
 #include "model.hpp"
 
@@ -92,8 +94,11 @@ TEST(Abi, PutLongStoresTheAbisLongAtItsSlot) {
   const std::size_t slot = sizeof(long);
   const std::size_t area = kernel::valueArea;
   for (std::size_t i = 0; i < slot; ++i) EXPECT_EQ(bytes[area + 2 * slot + i], 0xff) << i;
-  EXPECT_EQ(bytes[area + 3 * slot], 0x04);
-  EXPECT_EQ(bytes[area + 3 * slot + 3], 0x01);
+  // The long's lowest byte lies first on a little-endian machine, last on a big-endian one.
+  const std::size_t low = std::endian::native == std::endian::little ? 0 : slot - 1;
+  const std::size_t high = std::endian::native == std::endian::little ? 3 : slot - 4;
+  EXPECT_EQ(bytes[area + 3 * slot + low], 0x04);
+  EXPECT_EQ(bytes[area + 3 * slot + high], 0x01);
   EXPECT_EQ(bytes[area + 2 * slot - 1], 0x00);
   EXPECT_EQ(getLong(value, 2), -1);
   EXPECT_EQ(getLong(value, 3), 0x01020304);

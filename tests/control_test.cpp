@@ -3,7 +3,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "format.hpp"
 #include "model.hpp"
@@ -304,8 +307,11 @@ TEST(Write, EnumRequestCounts) {
   EXPECT_EQ(noItems.requests.info, 1);
 }
 
-std::string hexLines(std::vector<unsigned char> bytes) {
-  bytes.resize(96);
+// The raw view of the 96 bytes that hold words, each in the machine's own byte order,
+// then zeros.
+std::string hexLines(std::vector<std::uint32_t> words) {
+  std::vector<unsigned char> bytes(96);
+  std::memcpy(bytes.data(), words.data(), 4 * words.size());
   std::string s;
   for (int p = 0; p < 96; ++p) {
     if (p % 16 == 0) s += format("\n    [%3d] ", {p});
@@ -337,7 +343,7 @@ TEST(EnumDump, ItemsAndCurrentValue) {
         "  [0] A\n"
         "  [1] error: input/output error\n"
         "  [2] (empty name) hex[0:96]:" +
-            hexLines({4, 0, 0, 0, 2}) +
+            hexLines({4, 2}) +  // the items, then the one asked for
             "  [3] C\n"
             "Current value: C 2\n",
         ""}},

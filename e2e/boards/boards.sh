@@ -13,12 +13,14 @@
 # the helpers: the preset helpers-HELPERS builds them), CASES_OF (the board whose
 # lines of e2e/tables/cases and e2e/tables/completion-cases it runs: its own name unless it shares
 # another's cards); DTB (the device tree of the kernel package to boot with), MEM and
-# KARGS (kernel arguments beyond the console's) where a board needs them.
+# KARGS (kernel arguments beyond the console's) where a board needs them; KCONFIG (the
+# config fragment of the kernel that the kit builds from Debian's source, with a
+# busybox likewise, for an ARCH that Debian ships neither for; META is then unused).
 
 # The loopback driver makes card 0 as it comes and card 1 small, for our controls.
 ALOOP_ARGS="index=0,1 enable=1,1 pcm_substreams=8,1"
 
-BOARDS_ALL="armv7 arm64 arm64-16k x86_64 riscv64 armv6 mipsel"
+BOARDS_ALL="armv7 arm64 arm64-16k x86_64 riscv64 armv6 mipsel mips"
 
 # Kernel generations, each the Debian release that ships it; 6.1 is the one the
 # plain golden files hold.
@@ -67,24 +69,35 @@ apt_of() {
 
 # Makes that configuration for a generation's release (say and die are the caller's;
 # the caller holds build/e2e/apt.lock): the machine's Debian suites, each one's release
-# name swapped for ours. Its sources and lists are made again when a day old, or when
-# APT_ARCHES is not what they were fetched for.
+# name swapped for ours, with their source packages for the releases of APT_SOURCES.
+# Its sources and lists are made again when a day old, or when APT_ARCHES or
+# APT_SOURCES is not what they were fetched for.
+APT_SOURCES="bookworm"
 apt_ready() {
   local suite dir
   suite=$(suite_of "$1")
   dir=$APT_ROOT/$suite
-  [ -f "$dir/sources.list" ] && [ "$(cat "$dir/architectures" 2>/dev/null)" = "$APT_ARCHES" ] &&
+  [ -f "$dir/sources.list" ] && [ "$(cat "$dir/architectures" 2>/dev/null)" = "$APT_ARCHES $APT_SOURCES" ] &&
     [ -n "$(find "$dir/lists" -maxdepth 1 -name '*_Packages*' -mmin -1440 | head -n1)" ] &&
     return 0
   mkdir -p "$dir/sources.list.d" "$dir/lists/partial" "$dir/cache/archives/partial"
   apt-get indextargets --format '$(ORIGIN) $(REPO_URI) $(RELEASE) $(COMPONENT)' 'Created-By: Packages' |
-    awk -v suite="$suite" '$1 == "Debian" { sub(/^[^-]*/, suite, $3); print "deb", $2, $3, $4 }' |
+    awk -v suite="$suite" -v src=" $APT_SOURCES " '$1 == "Debian" {
+      sub(/^[^-]*/, suite, $3); print "deb", $2, $3, $4
+      if (index(src, " " suite " ")) print "deb-src", $2, $3, $4 }' |
     sort -u >"$dir/sources.list"
   [ -s "$dir/sources.list" ] || die "the machine's apt sources name no Debian suite"
   say "apt-get update for $suite"
   # A release's security suite may lack an architecture; the kit needs the main one.
   apt_of "$1" apt-get update -qq 2>&1 | grep -v '^W:' || true
-  echo "$APT_ARCHES" >"$dir/architectures"
+  echo "$APT_ARCHES $APT_SOURCES" >"$dir/architectures"
+}
+
+# The newest version of the source package $2 that the configuration of generation $1
+# offers, for a build from Debian's source where no binary package exists.
+source_version() {
+  apt_of "$1" apt-cache showsrc --only-source "$2" | awk '$1 == "Version:" { print $2 }' |
+    sort -V | tail -n1
 }
 
 # Adds a sound device of qemu to QEMU, with a silent back end of its own.
@@ -110,7 +123,7 @@ board() {
   CARDS="0 1"
   KERNELS=$KERNELS_ALL
   CASES_OF=$1
-  DTB="" MEM=256 KARGS="" COMPLETION=yes
+  DTB="" MEM=256 KARGS="" COMPLETION=yes KCONFIG=""
   audio=0
   case $1 in
     armv7)
@@ -200,6 +213,22 @@ board() {
       MODULES="$MODULES xhci-pci snd-usb-audio snd-intel8x0 snd-ens1370"
       CARDS="$CARDS 2 3 4 5 9 10" REAL="4=usb-stereo 5=usb-multi 9=ac97 10=es1370"
       RUNS=mipsel FAULTS=mipsel HELPERS=mipsel ;;
+    mips)
+      # The same board with a big-endian core, as most routers' are. No Debian release
+      # has a big-endian MIPS kernel or busybox: the kit builds both from Debian's
+      # source. Debian's bash-static, which the completion test types at, has no
+      # big-endian MIPS build either.
+      ARCH=mips META="" ABI=ilp32 CONSOLE=ttyS0 KERNELS="6.1" KCONFIG=e2e/boards/mips.config
+      QEMU="qemu-system-mips -M malta -cpu 24Kc" QEMU_PKG=qemu-system-mips
+      QEMU="$QEMU -device qemu-xhci,id=xhci"
+      sound usb-audio bus=xhci.0,port=1
+      sound usb-audio bus=xhci.0,port=2,multi=on
+      sound AC97
+      sound ES1370
+      MODULES="$MODULES snd-dummy snd-seq-virmidi snd-virmidi"
+      MODULES="$MODULES xhci-pci snd-usb-audio snd-intel8x0 snd-ens1370"
+      CARDS="$CARDS 2 3 4 5 9 10" REAL="4=usb-stereo 5=usb-multi 9=ac97 10=es1370"
+      CASES_OF=mipsel COMPLETION=no RUNS=mips FAULTS=mips HELPERS=mips ;;
     *)
       echo "e2e: unknown board '$1' ($BOARDS_ALL)" >&2
       return 1 ;;

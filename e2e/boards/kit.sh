@@ -3,7 +3,9 @@
 # Debian's kernel of the board's architecture from the release that ships that
 # generation, the modules to load with those they depend on, in load order, and a
 # static busybox. The kit is reused while apt offers the same packages, and remade
-# when one changes.
+# when one changes. A board with a KCONFIG, whose architecture Debian ships neither
+# for, has both built from Debian's source (e2e/boards/linux.sh, e2e/boards/busybox.sh),
+# and its kit is remade when either is built again.
 #
 #   e2e/boards/kit.sh BOARD [KERNEL]     (the board's default generation when not given)
 #
@@ -42,6 +44,15 @@ triplet=$(sed -n 's/^set(KORVEL_TRIPLET \(.*\))$/\1/p' "cmake/$HELPERS-glibc.cma
 want "$triplet-g++" "$([ "$triplet" = "$(gcc -dumpmachine)" ] && echo g++ || echo "g++-${triplet//_/-}")"
 want cmake cmake
 want ninja ninja-build
+# A kernel's build, and a source package's unpacking.
+if [ -n "$KCONFIG" ]; then
+  want bc bc
+  want flex flex
+  want bison bison
+  want dpkg-source dpkg-dev
+  [ -e /usr/include/libelf.h ] || need="$need libelf-dev"
+  [ -e /usr/include/openssl/ssl.h ] || need="$need libssl-dev"
+fi
 
 if [ -n "$need" ]; then
   [ "$(id -u)" = 0 ] || die "the $BOARD board needs, as root: apt-get install -y$need"
@@ -60,17 +71,24 @@ locked apt_ready "$KERNEL"
 # apt keeps its cache of the lists in the configuration's cache folder, built by the
 # first query after an update; the boards' queries take turns so as to share it.
 version() { locked aptq apt-cache policy "$1" | awk '$1 == "Candidate:" { print $2 }'; }
-# The generation's kernels of the meta package's flavour that apt offers, newest
-# first, as "package version": the archive may still list one that no longer downloads.
-flavour=${META#linux-image-}
-names=$(locked aptq apt-cache pkgnames "linux-image-$KERNEL." |
-  grep -E "^linux-image-${KERNEL//./\\.}\.[0-9][^-]*(-[0-9]+)?-$flavour\$" | sed "s/\$/:$ARCH/")
-kernels=$([ -z "$names" ] || locked aptq apt-cache madison $names |
-  awk -F' *[|] *' '{ sub(/:.*/, "", $1); print $1, $2 }' | sort -u | sort -k2,2Vr)
-[ -n "$kernels" ] || die "no $flavour kernel of $KERNEL in $SUITE"
-busybox="busybox-static:$ARCH $(version "busybox-static:$ARCH")"
-# The kit is made anew when apt offers another kernel, busybox or module list.
-offered="offered: ${kernels%%$'\n'*} $busybox modules: $MODULES"
+if [ -n "$KCONFIG" ]; then
+  linux=$(e2e/boards/linux.sh "$BOARD" "$KERNEL")
+  bbdir=$(e2e/boards/busybox.sh "$BOARD")
+  offered="built: $(cat "$linux/stamp") $(cat "$bbdir/stamp") modules: $MODULES"
+  kernel="$(cat "$linux/stamp")"
+else
+  # The generation's kernels of the meta package's flavour that apt offers, newest
+  # first, as "package version": the archive may still list one that no longer downloads.
+  flavour=${META#linux-image-}
+  names=$(locked aptq apt-cache pkgnames "linux-image-$KERNEL." |
+    grep -E "^linux-image-${KERNEL//./\\.}\.[0-9][^-]*(-[0-9]+)?-$flavour\$" | sed "s/\$/:$ARCH/")
+  kernels=$([ -z "$names" ] || locked aptq apt-cache madison $names |
+    awk -F' *[|] *' '{ sub(/:.*/, "", $1); print $1, $2 }' | sort -u | sort -k2,2Vr)
+  [ -n "$kernels" ] || die "no $flavour kernel of $KERNEL in $SUITE"
+  busybox="busybox-static:$ARCH $(version "busybox-static:$ARCH")"
+  # The kit is made anew when apt offers another kernel, busybox or module list.
+  offered="offered: ${kernels%%$'\n'*} $busybox modules: $MODULES"
+fi
 
 if [ -f "$KIT/stamp" ] && [ "$(sed -n 2p "$KIT/stamp")" = "$offered" ]; then
   exit 0
@@ -80,36 +98,43 @@ say "making the kit: $offered"
 mkdir -p "$(dirname "$KIT")"
 tmp=$(mktemp -d "$KIT.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
-(cd "$tmp" && locked aptq apt-get download -qq "${busybox%% *}" 2>&1 |
-  grep -v 'unsandboxed as root' || true)
-bb=$(ls "$tmp"/busybox-static_*.deb) || die "download of ${busybox%% *} failed"
-# From 7.x on the image package is empty: the kernel and the modules are packages
-# of their own, which it depends on.
-mkdir -p "$tmp/debs"
-failed=""
-while read -r image v; do
-  parts=$(locked aptq apt-cache depends "$image:$ARCH" |
-    awk '$1 == "Depends:" && $2 ~ /^linux-(binary|modules)-/ { print $2 }')
-  rm -f "$tmp"/debs/*
-  if (cd "$tmp/debs" && locked aptq apt-get download -qq ${parts:-$image:$ARCH} >/dev/null 2>&1); then
-    kernel="$image $v"
-    break
-  fi
-  failed="$failed $v"
-done <<<"$kernels"
-[ -n "${kernel:-}" ] || die "no $flavour kernel of $KERNEL downloads (tried$failed)"
-say "kernel $kernel${failed:+ (did not download:$failed)}"
+mkdir -p "$tmp/x" "$tmp/kit/modules" "$tmp/bb/bin"
+if [ -n "$KCONFIG" ]; then
+  cp -r "$linux"/. "$tmp/x"
+  cp "$bbdir/busybox" "$tmp/bb/bin/busybox"
+  busybox=$(cat "$bbdir/stamp")
+else
+  (cd "$tmp" && locked aptq apt-get download -qq "${busybox%% *}" 2>&1 |
+    grep -v 'unsandboxed as root' || true)
+  bb=$(ls "$tmp"/busybox-static_*.deb) || die "download of ${busybox%% *} failed"
+  # From 7.x on the image package is empty: the kernel and the modules are packages
+  # of their own, which it depends on.
+  mkdir -p "$tmp/debs"
+  failed=""
+  while read -r image v; do
+    parts=$(locked aptq apt-cache depends "$image:$ARCH" |
+      awk '$1 == "Depends:" && $2 ~ /^linux-(binary|modules)-/ { print $2 }')
+    rm -f "$tmp"/debs/*
+    if (cd "$tmp/debs" && locked aptq apt-get download -qq ${parts:-$image:$ARCH} >/dev/null 2>&1); then
+      kernel="$image $v"
+      break
+    fi
+    failed="$failed $v"
+  done <<<"$kernels"
+  [ -n "${kernel:-}" ] || die "no $flavour kernel of $KERNEL downloads (tried$failed)"
+  say "kernel $kernel${failed:+ (did not download:$failed)}"
 
-# Trixie keeps the modules under usr/lib/modules, xz-packed; from 7.x on the kernel
-# is there too.
-mkdir -p "$tmp/x" "$tmp/kit/modules"
-for deb in "$tmp"/debs/*.deb; do
-  want=()
-  case ${deb##*/} in linux-image-* | linux-binary-*) want+=('*/vmlinu[xz]*') ;; esac
-  case ${deb##*/} in linux-image-* | linux-modules-*) want+=('*/modules/*/kernel/*') ;; esac
-  case ${deb##*/} in linux-image-*) want+=(${DTB:+"*/$DTB"}) ;; esac
-  dpkg-deb --fsys-tarfile "$deb" | tar -x -C "$tmp/x" --wildcards "${want[@]}"
-done
+  # Trixie keeps the modules under usr/lib/modules, xz-packed; from 7.x on the kernel
+  # is there too.
+  for deb in "$tmp"/debs/*.deb; do
+    want=()
+    case ${deb##*/} in linux-image-* | linux-binary-*) want+=('*/vmlinu[xz]*') ;; esac
+    case ${deb##*/} in linux-image-* | linux-modules-*) want+=('*/modules/*/kernel/*') ;; esac
+    case ${deb##*/} in linux-image-*) want+=(${DTB:+"*/$DTB"}) ;; esac
+    dpkg-deb --fsys-tarfile "$deb" | tar -x -C "$tmp/x" --wildcards "${want[@]}"
+  done
+  dpkg-deb -x "$bb" "$tmp/bb"
+fi
 find "$tmp/x" -name '*.ko' -o -name '*.ko.xz' >"$tmp/all"
 
 # No modules.dep comes with the package: each module's .modinfo names the modules it
@@ -164,7 +189,6 @@ else
   cp "$vmlinuz" "$tmp/kit/kernel"
 fi
 [ -z "$DTB" ] || cp "$(find "$tmp/x" -name "$DTB" | head -n1)" "$tmp/kit/dtb"
-dpkg-deb -x "$bb" "$tmp/bb"
 cp "$(find "$tmp/bb" -path "*/bin/busybox" -type f | head -n1)" "$tmp/kit/busybox"
 printf '%s\n' "${kernel/ /:$ARCH } $busybox modules: $MODULES" "$offered" >"$tmp/kit/stamp"
 rm -rf "$KIT"
