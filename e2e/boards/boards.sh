@@ -61,7 +61,7 @@ apt_of() {
   dir=$APT_ROOT/$(suite_of "$1")
   shift
   set -- "$@" -o Dir::Etc::sourcelist="$dir/sources.list" -o Dir::Etc::sourceparts="$dir/sources.list.d" \
-    -o Dir::State::Lists="$dir/lists" -o Dir::Cache="$dir/cache" \
+    -o Dir::State::Lists="$dir/lists" -o Dir::State::status=/dev/null -o Dir::Cache="$dir/cache" \
     -o Dir::Cache::pkgcache=pkgcache.bin -o Dir::Cache::srcpkgcache=srcpkgcache.bin
   for arch in $APT_ARCHES; do set -- "$@" -o APT::Architectures::="$arch"; done
   "$@"
