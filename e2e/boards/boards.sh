@@ -8,7 +8,7 @@
 # the kit adds what they depend on), CARDS (the card numbers init waits for), REAL
 # (NUMBER=NAME of each real card, whose inventory is e2e/cards/NAME.txt), RUNS (the
 # executables it runs, by preset: the first is its own, build/PRESET/korvel, each
-# other a run of its own), FAULTS (the one of them that runs the fault and stress
+# other a run of its own), FAULTS (those of them that run the fault and stress
 # tables), COMPLETION (yes when the completion test types at it), HELPERS (the ABI of
 # the helpers: the preset helpers-HELPERS builds them), CASES_OF (the board whose
 # lines of e2e/tables/cases and e2e/tables/completion-cases it runs: its own name unless it shares
@@ -154,7 +154,7 @@ board() {
       sound AC97
       sound ES1370
       # The i386 executable too, through the kernel's 32-bit compat layer.
-      RUNS="x86_64 i386" FAULTS=x86_64 HELPERS=x86_64
+      RUNS="x86_64 i386" FAULTS="x86_64 i386" HELPERS=x86_64
       # The dummy driver's card, and a virtual MIDI card that has no controls.
       MODULES="$MODULES snd-dummy snd-seq-virmidi snd-virmidi"
       MODULES="$MODULES xhci-pci snd-usb-audio snd-hda-codec-generic snd-hda-intel"
@@ -241,14 +241,15 @@ board() {
 
 # A 64-bit korvel on the arm64 board (the aarch64 executable) takes the 64-bit golden
 # files and a helper of its own ABI, and a run folder of its own; a 32-bit one on the
-# x86_64 board (the i386 executable) takes the 32-bit golden files.
+# x86_64 board (the i386 executable) takes the 32-bit golden files and i386's helpers,
+# whose tracer stops at the 32-bit system call.
 korvel_abi() {
   local class
   class=$(od -An -tx1 -j4 -N1 "$1" 2>/dev/null)
   if [ "$ARCH" = arm64 ] && [ "$class" = " 02" ]; then
     ABI=lp64 HELPERS=aarch64 RUN_SUFFIX=-aarch64
   elif [ "$ARCH" = amd64 ] && [ "$class" = " 01" ]; then
-    ABI=ilp32 RUN_SUFFIX=-i386
+    ABI=ilp32 HELPERS=i386 RUN_SUFFIX=-i386
   fi
 }
 
