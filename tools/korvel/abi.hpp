@@ -154,11 +154,10 @@ constexpr std::size_t kRecordAlign = alignof(elemValue);
 static_assert(alignof(elemInfo) == kRecordAlign && alignof(elemList) <= kRecordAlign);
 
 // Zeroes the 8-byte words of [first, first + count), where first lies on a record's
-// alignment: every row zeroes about 900 bytes
-// of records, for which a call of the C library's memset costs twice as much. On ARM
-// one instruction stores eight zero registers, 32 bytes, two to a step; elsewhere eight
-// words make a step, and the empty asm keeps the compiler from turning the loop back
-// into the call.
+// alignment: every row zeroes about 900 bytes of records, for which a call of the C
+// library's memset costs twice as much. On ARM one instruction stores eight zero
+// registers, 32 bytes, two to a step; elsewhere eight words make a step, and the empty
+// asm keeps the compiler from turning the loop back into the call.
 [[gnu::always_inline]] inline void zeroWords(void* first, std::size_t count) {
   using Word [[gnu::may_alias, gnu::aligned(kRecordAlign)]] = std::uint64_t;
   auto* word = static_cast<Word*>(first);
