@@ -1,7 +1,7 @@
 # A thin front over the CMake presets: `make`, `make test`, `make demo`.
 .PHONY: all host armv7 aarch64 x86_64 armel armv7-glibc aarch64-glibc test unit demo deps clean
-.PHONY: riscv64 riscv64-glibc mipsel mipsel-glibc mips mips-glibc
-all: host armv7 aarch64 x86_64 armel riscv64 mipsel mips
+.PHONY: riscv64 riscv64-glibc mipsel mipsel-glibc mips mips-glibc i386 i386-glibc
+all: host armv7 aarch64 x86_64 armel riscv64 mipsel mips i386
 
 # Packages the build and the tests need, installed when missing.
 PACKAGES = cmake ninja-build g++ googletest g++-arm-linux-gnueabihf musl-dev:armhf qemu-user-static
@@ -22,6 +22,8 @@ PACKAGES += g++-mipsel-linux-gnu musl-dev:mipsel qemu-system-mips
 PACKAGES += g++-mips-linux-gnu libc6-dev-mips-cross
 # The big-endian MIPS board's kernel, built from Debian's source (e2e/boards/linux.sh).
 PACKAGES += bc flex bison libelf-dev libssl-dev
+# The 32-bit x86 executable.
+PACKAGES += g++-i686-linux-gnu musl-dev:i386
 deps:
 	@./scripts/need $(PACKAGES)
 
@@ -35,7 +37,7 @@ armv7: deps
 	cmake --build --preset armv7
 
 # The same for boards with a 64-bit userland, and for every 32-bit ARM core.
-aarch64 x86_64 armel mipsel: deps
+aarch64 x86_64 armel mipsel i386: deps
 	cmake --preset $@ >/dev/null
 	cmake --build --preset $@
 
@@ -50,9 +52,9 @@ mips: deps
 	cmake --build --preset $@
 
 # The same sources on glibc with the unit tests, run under user-mode qemu: the 32-bit
-# and the 64-bit ARM record layouts, riscv64's and MIPS's against the kernel's header,
-# and MIPS's own error numbers.
-armv7-glibc aarch64-glibc riscv64-glibc mipsel-glibc mips-glibc: deps
+# and the 64-bit ARM record layouts, riscv64's, MIPS's of either byte order and i386's
+# against the kernel's header, and MIPS's own error numbers.
+armv7-glibc aarch64-glibc riscv64-glibc mipsel-glibc mips-glibc i386-glibc: deps
 	cmake --preset $@ >/dev/null
 	cmake --build --preset $@
 
@@ -69,16 +71,17 @@ TEST_STEPS =
 e2e_rows = $(shell bash -c '. e2e/boards/boards.sh && for b in $$BOARDS_ALL; do board $$b && $(1); done')
 -include mk/*.mk
 
-unit: all armv7-glibc aarch64-glibc riscv64-glibc mipsel-glibc mips-glibc
+unit: all armv7-glibc aarch64-glibc riscv64-glibc mipsel-glibc mips-glibc i386-glibc
 	ctest --preset armv7-glibc -j$$(nproc)
 	ctest --preset aarch64-glibc -j$$(nproc)
 	ctest --preset riscv64-glibc -j$$(nproc)
 	ctest --preset mipsel-glibc -j$$(nproc)
 	ctest --preset mips-glibc -j$$(nproc)
+	ctest --preset i386-glibc -j$$(nproc)
 	ctest --preset host -j$$(nproc)
 
 # The glibc builds of the unit tests are steps too; only their runs wait for the end.
-TEST_STEPS += armv7-glibc aarch64-glibc riscv64-glibc mipsel-glibc mips-glibc
+TEST_STEPS += armv7-glibc aarch64-glibc riscv64-glibc mipsel-glibc mips-glibc i386-glibc
 
 test:
 	@$(MAKE) --no-print-directory -j$$(nproc) -Otarget $(TEST_LONG) $(filter-out $(TEST_LONG),$(TEST_STEPS))

@@ -8,7 +8,7 @@ PACKAGES += groff-base mandoc man-db python3
 # The packages are built with dpkg-deb and checked with lintian.
 PACKAGES += dpkg-dev lintian
 
-# make install [PRESET=host|armv7|armel|aarch64|x86_64|riscv64|mipsel|mips] [PREFIX=/usr/local] [DESTDIR=...]
+# make install [PRESET=host|armv7|armel|aarch64|x86_64|riscv64|mipsel|mips|i386] [PREFIX=/usr/local] [DESTDIR=...]
 PREFIX ?= /usr/local
 PRESET ?= host
 install: $(PRESET)
@@ -41,4 +41,4 @@ check-news:
 # The static builds compile with exactly the flags of their toolchain files, which it
 # prints (scripts/check-flags).
 check-flags: all
-	./scripts/check-flags build/armv7 build/armel build/aarch64 build/x86_64 build/riscv64 build/mipsel build/mips
+	./scripts/check-flags build/armv7 build/armel build/aarch64 build/x86_64 build/riscv64 build/mipsel build/mips build/i386

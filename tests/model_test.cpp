@@ -202,6 +202,7 @@ void addDummy(ModelCard& card) {
 
 // How each real card's driver takes a value out of range, by generation: a volume, an
 // item. USB audio clamps before 6.1 and refuses from then on; HDA refuses from 6.12.
+// The ISA cards' volumes keep their range's bits; the PC speaker stores any item.
 struct DriverRule {
   const char* cardPrefix;
   const char* kernel;  // and those that inherit from it; nullptr: every generation
@@ -218,6 +219,10 @@ const DriverRule kDriverRules[] = {
     {"hda-", nullptr, Width::kUint32, Out::kClamp, Out::kMask},
     {"ac97", nullptr, Width::kLong, Out::kMask, Out::kRefuse},
     {"es1370", nullptr, Width::kLong, Out::kMask, Out::kRefuse},
+    {"sb16", nullptr, Width::kLong, Out::kMask, Out::kRefuse},
+    {"cs4231a", nullptr, Width::kLong, Out::kMask, Out::kRefuse},
+    {"pcsp", nullptr, Width::kLong, Out::kStore, Out::kStore},
+    {"adlib", nullptr, Width::kLong, Out::kRefuse, Out::kRefuse},
 };
 // clang-format on
 

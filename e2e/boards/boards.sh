@@ -8,7 +8,7 @@
 # the kit adds what they depend on), CARDS (the card numbers init waits for), REAL
 # (NUMBER=NAME of each real card, whose inventory is e2e/cards/NAME.txt), RUNS (the
 # executables it runs, by preset: the first is its own, build/PRESET/korvel, each
-# other a run of its own), FAULTS (the one of them that runs the fault and stress
+# other a run of its own), FAULTS (those of them that run the fault and stress
 # tables), COMPLETION (yes when the completion test types at it), HELPERS (the ABI of
 # the helpers: the preset helpers-HELPERS builds them), CASES_OF (the board whose
 # lines of e2e/tables/cases and e2e/tables/completion-cases it runs: its own name unless it shares
@@ -20,7 +20,7 @@
 # The loopback driver makes card 0 as it comes and card 1 small, for our controls.
 ALOOP_ARGS="index=0,1 enable=1,1 pcm_substreams=8,1"
 
-BOARDS_ALL="armv7 arm64 arm64-16k x86_64 riscv64 armv6 mipsel mips"
+BOARDS_ALL="armv7 arm64 arm64-16k x86_64 riscv64 armv6 mipsel mips i386"
 
 # Kernel generations, each the Debian release that ships it; 6.1 is the one the
 # plain golden files hold.
@@ -54,8 +54,10 @@ suite_of() {
 # apt through the configuration of our own for a generation's release, under
 # build/e2e/apt/ (made by apt_ready), for every board's architecture, and riscv64's for
 # the build, which takes trixie's musl for it (scripts/musl-riscv64); from any folder.
+# The machine's installed packages are none of its business: a newer busybox-static
+# installed here would otherwise be the candidate of an older release.
 APT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/e2e/apt
-APT_ARCHES="amd64 arm64 armhf riscv64 armel mipsel"
+APT_ARCHES="amd64 arm64 armhf riscv64 armel mipsel i386"
 apt_of() {
   local dir arch
   dir=$APT_ROOT/$(suite_of "$1")
@@ -164,12 +166,13 @@ board() {
       sound hda-duplex bus=hda0.0
       sound AC97
       sound ES1370
-      RUNS=x86_64 FAULTS=x86_64 HELPERS=x86_64
+      # The i386 executable too, through the kernel's 32-bit compat layer.
+      RUNS="x86_64 i386" FAULTS="x86_64 i386" HELPERS=x86_64
       # The dummy driver's card, and a virtual MIDI card that has no controls.
       MODULES="$MODULES snd-dummy snd-seq-virmidi snd-virmidi"
       MODULES="$MODULES xhci-pci snd-usb-audio snd-hda-codec-generic snd-hda-intel"
-      MODULES="$MODULES snd-intel8x0 snd-ens1370"
-      CARDS="$CARDS 2 3 4 6 9 10" REAL="4=usb-stereo 6=hda-hp 9=ac97 10=es1370" ;;
+      MODULES="$MODULES snd-intel8x0 snd-ens1370 snd-pcsp"
+      CARDS="$CARDS 2 3 4 6 9 10 14" REAL="4=usb-stereo 6=hda-hp 9=ac97 10=es1370 14=pcsp" ;;
     riscv64)
       # Debian builds riscv64 from trixie on; qemu's OpenSBI starts the kernel.
       ARCH=riscv64 META=linux-image-riscv64 ABI=lp64 CONSOLE=ttyS0 KERNELS="6.12 7.2"
@@ -229,6 +232,29 @@ board() {
       MODULES="$MODULES xhci-pci snd-usb-audio snd-intel8x0 snd-ens1370"
       CARDS="$CARDS 2 3 4 5 9 10" REAL="4=usb-stereo 5=usb-multi 9=ac97 10=es1370"
       CASES_OF=mipsel COMPLETION=no RUNS=mips FAULTS=mips HELPERS=mips ;;
+    i386)
+      # Debian's 686 kernel, whose ISA drivers the amd64 kernels lack, on qemu's pc with
+      # the x86_64 board's cards and the ISA cards of its own. Under -nodefaults irq 7
+      # is free for the CS4231A: qemu's irq 9 is ACPI's, 10 the AC'97's and ES1370's.
+      ARCH=i386 META=linux-image-686 ABI=ilp32 CONSOLE=ttyS0 KERNELS="5.10 6.1"
+      QEMU="qemu-system-i386 -M pc -accel tcg -nodefaults -serial stdio" QEMU_PKG=qemu-system-x86
+      QEMU="$QEMU -device qemu-xhci,id=xhci"
+      sound usb-audio bus=xhci.0,port=1
+      QEMU="$QEMU -device intel-hda,id=hda0"
+      sound hda-duplex bus=hda0.0
+      sound AC97
+      sound ES1370
+      sound sb16
+      sound cs4231a irq=7,dma=0
+      QEMU="$QEMU -device adlib,iobase=0x380"
+      MODULES="$MODULES snd-dummy snd-seq-virmidi snd-virmidi"
+      MODULES="$MODULES xhci-pci snd-usb-audio snd-hda-codec-generic snd-hda-intel"
+      MODULES="$MODULES snd-intel8x0 snd-ens1370"
+      # The ISA drivers after the PCI and USB ones; an ISA probe that fails still loads.
+      MODULES="$MODULES snd-pcsp snd-sb16 snd-cs4231 snd-adlib"
+      CARDS="$CARDS 2 3 4 6 9 10 11 13 14 15"
+      REAL="4=usb-stereo 6=hda-hp 9=ac97 10=es1370 11=sb16 13=cs4231a 14=pcsp 15=adlib"
+      RUNS=i386 FAULTS=i386 HELPERS=i386 ;;
     *)
       echo "e2e: unknown board '$1' ($BOARDS_ALL)" >&2
       return 1 ;;
@@ -243,10 +269,16 @@ board() {
 }
 
 # A 64-bit korvel on the arm64 board (the aarch64 executable) takes the 64-bit golden
-# files and a helper of its own ABI, and a run folder of its own.
+# files and a helper of its own ABI, and a run folder of its own; a 32-bit one on the
+# x86_64 board (the i386 executable) takes the 32-bit golden files and i386's helpers,
+# whose tracer stops at the 32-bit system call.
 korvel_abi() {
-  if [ "$ARCH" = arm64 ] && [ "$(od -An -tx1 -j4 -N1 "$1" 2>/dev/null)" = " 02" ]; then
+  local class
+  class=$(od -An -tx1 -j4 -N1 "$1" 2>/dev/null)
+  if [ "$ARCH" = arm64 ] && [ "$class" = " 02" ]; then
     ABI=lp64 HELPERS=aarch64 RUN_SUFFIX=-aarch64
+  elif [ "$ARCH" = amd64 ] && [ "$class" = " 01" ]; then
+    ABI=ilp32 HELPERS=i386 RUN_SUFFIX=-i386
   fi
 }
 
@@ -263,5 +295,10 @@ module_args() {
     snd-hda-intel) echo "index=6,8 patch=hda-hp.patch" ;;
     snd-intel8x0) echo "index=9" ;;
     snd-ens1370) echo "index=10" ;;
+    # isapnp=0: with it, no card appears, and insmod still succeeds.
+    snd-sb16) echo "index=11 isapnp=0 port=0x220 irq=5 dma8=1 dma16=5" ;;
+    snd-cs4231) echo "index=13 port=0x534 irq=7 dma1=0 dma2=-1" ;;
+    snd-pcsp) echo "index=14" ;;
+    snd-adlib) echo "index=15 port=0x380" ;;
   esac
 }

@@ -95,24 +95,30 @@ constexpr std::uint32_t SNDRV_CTL_IOCTL_ELEM_READ = requestCode(0x12, sizeof(ele
 constexpr std::uint32_t SNDRV_CTL_IOCTL_ELEM_WRITE = requestCode(0x13, sizeof(elemValue));
 
 // The kernel's figures for the ABI of this build, as <sound/asound.h> gives them: where
-// the records of the two ABIs differ (a long and a pointer of 4 or 8 bytes).
+// the records of the ABIs differ (a long and a pointer of 4 or 8 bytes, a 64-bit
+// integer aligned to 4 or 8 in a struct).
 struct AbiFigures {
-  std::size_t word;                  // sizeof(long) and sizeof(void*)
-  std::size_t list, listReserved;    // elemList
-  std::size_t integerMax;            // elemInfo::value.integer.max
-  std::size_t value, valueReserved;  // elemValue
+  std::size_t word;                             // sizeof(long) and sizeof(void*)
+  std::size_t int64Align;                       // alignof(std::int64_t)
+  std::size_t list, listReserved;               // elemList
+  std::size_t integerMax;                       // elemInfo::value.integer.max
+  std::size_t value, valueArea, valueReserved;  // elemValue
   std::uint32_t listCode, readCode, writeCode;
 };
 #if defined(__arm__)
-constexpr AbiFigures kAbi{4, 72, 20, 84, 712, 584, 0xC0485510u, 0xC2C85512u, 0xC2C85513u};
+constexpr AbiFigures kAbi{4, 8, 72, 20, 84, 712, 72, 584, 0xC0485510u, 0xC2C85512u, 0xC2C85513u};
 #elif defined(__mips__) && _MIPS_SIM == _ABIO32
 // MIPS o32: longs and pointers of 4 bytes, 64-bit integers aligned to 8, as on ARM.
-constexpr AbiFigures kAbi{4, 72, 20, 84, 712, 584, 0xC0485510u, 0xC2C85512u, 0xC2C85513u};
+constexpr AbiFigures kAbi{4, 8, 72, 20, 84, 712, 72, 584, 0xC0485510u, 0xC2C85512u, 0xC2C85513u};
+#elif defined(__i386__)
+// i386: as 32-bit ARM, but a 64-bit integer is aligned to 4 in a struct, so elemValue's
+// union follows its indirect flag at once.
+constexpr AbiFigures kAbi{4, 4, 72, 20, 84, 708, 68, 580, 0xC0485510u, 0xC2C45512u, 0xC2C45513u};
 #elif defined(__aarch64__) || defined(__x86_64__) || (defined(__riscv) && __riscv_xlen == 64)
-constexpr AbiFigures kAbi{8, 80, 24, 88, 1224, 1096, 0xC0505510u, 0xC4C85512u, 0xC4C85513u};
+constexpr AbiFigures kAbi{8, 8, 80, 24, 88, 1224, 72, 1096, 0xC0505510u, 0xC4C85512u, 0xC4C85513u};
 #endif
 static_assert(sizeof(long) == kAbi.word && sizeof(void*) == kAbi.word &&
-              alignof(std::int64_t) == 8);
+              alignof(std::int64_t) == kAbi.int64Align);
 static_assert(sizeof(elemID) == 64);
 static_assert(offsetof(elemID, Numid) == 0 && offsetof(elemID, Iface) == 4 &&
               offsetof(elemID, Device) == 8 && offsetof(elemID, Subdevice) == 12 &&
@@ -135,7 +141,7 @@ static_assert(offsetof(elemInfo, value.enumerated.items) == 80 &&
               offsetof(elemInfo, value.integer64.max) == 88);
 static_assert(sizeof(elemValue) == kAbi.value);
 static_assert(offsetof(elemValue, id) == 0 && offsetof(elemValue, indirect) == 64 &&
-              offsetof(elemValue, value) == 72 &&
+              offsetof(elemValue, value) == kAbi.valueArea &&
               offsetof(elemValue, reserved) == kAbi.valueReserved);
 static_assert(sizeof(elemValue) < 8192);  // within the size field of every encoding
 static_assert(SNDRV_CTL_IOCTL_ELEM_LIST == kAbi.listCode);
@@ -143,13 +149,17 @@ static_assert(SNDRV_CTL_IOCTL_ELEM_INFO == 0xC1105511u);
 static_assert(SNDRV_CTL_IOCTL_ELEM_READ == kAbi.readCode);
 static_assert(SNDRV_CTL_IOCTL_ELEM_WRITE == kAbi.writeCode);
 
-// Zeroes the 8-byte words of [first, first + count): every row zeroes about 900 bytes
-// of records, for which a call of the C library's memset costs twice as much. On ARM
-// one instruction stores eight zero registers, 32 bytes, two to a step; elsewhere eight
-// words make a step, and the empty asm keeps the compiler from turning the loop back
-// into the call.
+// A record's least alignment: 4 on i386, 8 elsewhere.
+constexpr std::size_t kRecordAlign = alignof(elemValue);
+static_assert(alignof(elemInfo) == kRecordAlign && alignof(elemList) <= kRecordAlign);
+
+// Zeroes the 8-byte words of [first, first + count), where first lies on a record's
+// alignment: every row zeroes about 900 bytes of records, for which a call of the C
+// library's memset costs twice as much. On ARM one instruction stores eight zero
+// registers, 32 bytes, two to a step; elsewhere eight words make a step, and the empty
+// asm keeps the compiler from turning the loop back into the call.
 [[gnu::always_inline]] inline void zeroWords(void* first, std::size_t count) {
-  using Word [[gnu::may_alias]] = std::uint64_t;
+  using Word [[gnu::may_alias, gnu::aligned(kRecordAlign)]] = std::uint64_t;
   auto* word = static_cast<Word*>(first);
 #if defined(__arm__)
   register std::uint32_t r0 asm("r0") = 0, r1 asm("r1") = 0, r2 asm("r2") = 0, r3 asm("r3") = 0,
@@ -211,14 +221,19 @@ Record zeroed() {
 }
 
 // A request's record: zero bytes after the identity, padding included, and the identity
-// id, which may be the record's own.
+// id, which may be the record's own. i386's elemValue, of 708 bytes, ends in half a word.
 template <class Record>
 [[gnu::always_inline]] inline void addressTo(Record& record, const elemID& id) {
   static_assert(offsetof(Record, id) == 0 && sizeof(elemID) % 8 == 0);
-  static_assert(sizeof(Record) % 8 == 0 && alignof(Record) >= 8);
+  static_assert(sizeof(Record) % 4 == 0 && alignof(Record) == kRecordAlign);
   copyId(record.id, id);
-  zeroWords(reinterpret_cast<unsigned char*>(&record) + sizeof(elemID),
-            (sizeof record - sizeof(elemID)) / 8);
+  auto* rest = reinterpret_cast<unsigned char*>(&record) + sizeof(elemID);
+  constexpr std::size_t words = (sizeof record - sizeof(elemID)) / 8;
+  zeroWords(rest, words);
+  if constexpr (sizeof record % 8 != 0) {
+    using Half [[gnu::may_alias]] = std::uint32_t;
+    *reinterpret_cast<Half*>(rest + words * 8) = 0;
+  }
 }
 
 // The bytes of text before its first NUL, at most size of them, where text lies on a
