@@ -120,6 +120,19 @@ two_hdas() {
   sound hda-output bus=hda1.0,cad=1
 }
 
+# The cards of the Malta boards, of either byte order: two USB audio devices, AC'97 and
+# ES1370, with the dummy and virtual MIDI cards.
+malta_cards() {
+  QEMU="$QEMU -device qemu-xhci,id=xhci"
+  sound usb-audio bus=xhci.0,port=1
+  sound usb-audio bus=xhci.0,port=2,multi=on
+  sound AC97
+  sound ES1370
+  MODULES="$MODULES snd-dummy snd-seq-virmidi snd-virmidi"
+  MODULES="$MODULES xhci-pci snd-usb-audio snd-intel8x0 snd-ens1370"
+  CARDS="$CARDS 2 3 4 5 9 10" REAL="4=usb-stereo 5=usb-multi 9=ac97 10=es1370"
+}
+
 board() {
   MODULES="snd-aloop"
   CARDS="0 1"
@@ -207,14 +220,7 @@ board() {
       # mipsel up to bookworm only, and its Malta kernel has no HDA driver.
       ARCH=mipsel META=linux-image-4kc-malta ABI=ilp32 CONSOLE=ttyS0 KERNELS="6.1"
       QEMU="qemu-system-mipsel -M malta -cpu 24Kc" QEMU_PKG=qemu-system-mips
-      QEMU="$QEMU -device qemu-xhci,id=xhci"
-      sound usb-audio bus=xhci.0,port=1
-      sound usb-audio bus=xhci.0,port=2,multi=on
-      sound AC97
-      sound ES1370
-      MODULES="$MODULES snd-dummy snd-seq-virmidi snd-virmidi"
-      MODULES="$MODULES xhci-pci snd-usb-audio snd-intel8x0 snd-ens1370"
-      CARDS="$CARDS 2 3 4 5 9 10" REAL="4=usb-stereo 5=usb-multi 9=ac97 10=es1370"
+      malta_cards
       RUNS=mipsel FAULTS=mipsel HELPERS=mipsel ;;
     mips)
       # The same board with a big-endian core, as most routers' are. No Debian release
@@ -223,14 +229,7 @@ board() {
       # big-endian MIPS build either.
       ARCH=mips META="" ABI=ilp32 CONSOLE=ttyS0 KERNELS="6.1" KCONFIG=e2e/boards/mips.config
       QEMU="qemu-system-mips -M malta -cpu 24Kc" QEMU_PKG=qemu-system-mips
-      QEMU="$QEMU -device qemu-xhci,id=xhci"
-      sound usb-audio bus=xhci.0,port=1
-      sound usb-audio bus=xhci.0,port=2,multi=on
-      sound AC97
-      sound ES1370
-      MODULES="$MODULES snd-dummy snd-seq-virmidi snd-virmidi"
-      MODULES="$MODULES xhci-pci snd-usb-audio snd-intel8x0 snd-ens1370"
-      CARDS="$CARDS 2 3 4 5 9 10" REAL="4=usb-stereo 5=usb-multi 9=ac97 10=es1370"
+      malta_cards
       CASES_OF=mipsel COMPLETION=no RUNS=mips FAULTS=mips HELPERS=mips ;;
     i386)
       # Debian's 686 kernel, whose ISA drivers the amd64 kernels lack, on qemu's pc with
