@@ -1,6 +1,8 @@
 # A thin front over the CMake presets: `make`, `make test`, `make demo`.
-.PHONY: all host armv7 aarch64 x86_64 armel armv7-glibc aarch64-glibc test unit demo deps clean
-.PHONY: riscv64 riscv64-glibc mipsel mipsel-glibc mips mips-glibc i386 i386-glibc
+# The glibc builds of the unit tests, run under user-mode qemu.
+GLIBC_TESTS = armv7-glibc aarch64-glibc riscv64-glibc mipsel-glibc mips-glibc i386-glibc
+.PHONY: all host armv7 aarch64 x86_64 armel test unit demo deps clean
+.PHONY: riscv64 mipsel mips i386 $(GLIBC_TESTS)
 all: host armv7 aarch64 x86_64 armel riscv64 mipsel mips i386
 
 # Packages the build and the tests need, installed when missing.
@@ -54,7 +56,7 @@ mips: deps
 # The same sources on glibc with the unit tests, run under user-mode qemu: the 32-bit
 # and the 64-bit ARM record layouts, riscv64's, MIPS's of either byte order and i386's
 # against the kernel's header, and MIPS's own error numbers.
-armv7-glibc aarch64-glibc riscv64-glibc mipsel-glibc mips-glibc i386-glibc: deps
+$(GLIBC_TESTS): deps
 	cmake --preset $@ >/dev/null
 	cmake --build --preset $@
 
@@ -71,17 +73,11 @@ TEST_STEPS =
 e2e_rows = $(shell bash -c '. e2e/boards/boards.sh && for b in $$BOARDS_ALL; do board $$b && $(1); done')
 -include mk/*.mk
 
-unit: all armv7-glibc aarch64-glibc riscv64-glibc mipsel-glibc mips-glibc i386-glibc
-	ctest --preset armv7-glibc -j$$(nproc)
-	ctest --preset aarch64-glibc -j$$(nproc)
-	ctest --preset riscv64-glibc -j$$(nproc)
-	ctest --preset mipsel-glibc -j$$(nproc)
-	ctest --preset mips-glibc -j$$(nproc)
-	ctest --preset i386-glibc -j$$(nproc)
-	ctest --preset host -j$$(nproc)
+unit: all $(GLIBC_TESTS)
+	$(foreach p,$(GLIBC_TESTS),ctest --preset $p -j$$(nproc) &&) ctest --preset host -j$$(nproc)
 
 # The glibc builds of the unit tests are steps too; only their runs wait for the end.
-TEST_STEPS += armv7-glibc aarch64-glibc riscv64-glibc mipsel-glibc mips-glibc i386-glibc
+TEST_STEPS += $(GLIBC_TESTS)
 
 test:
 	@$(MAKE) --no-print-directory -j$$(nproc) -Otarget $(TEST_LONG) $(filter-out $(TEST_LONG),$(TEST_STEPS))
