@@ -74,8 +74,8 @@ version() { locked aptq apt-cache policy "$1" | awk '$1 == "Candidate:" { print 
 if [ -n "$KCONFIG" ]; then
   linux=$(e2e/boards/linux.sh "$BOARD" "$KERNEL")
   bbdir=$(e2e/boards/busybox.sh "$BOARD")
-  offered="built: $(cat "$linux/stamp") $(cat "$bbdir/stamp") modules: $MODULES"
-  kernel="$(cat "$linux/stamp")"
+  kernel=$(cat "$linux/stamp") busybox=$(cat "$bbdir/stamp")
+  offered="built: $kernel $busybox modules: $MODULES"
 else
   # The generation's kernels of the meta package's flavour that apt offers, newest
   # first, as "package version": the archive may still list one that no longer downloads.
@@ -102,7 +102,6 @@ mkdir -p "$tmp/x" "$tmp/kit/modules" "$tmp/bb/bin"
 if [ -n "$KCONFIG" ]; then
   cp -r "$linux"/. "$tmp/x"
   cp "$bbdir/busybox" "$tmp/bb/bin/busybox"
-  busybox=$(cat "$bbdir/stamp")
 else
   (cd "$tmp" && locked aptq apt-get download -qq "${busybox%% *}" 2>&1 |
     grep -v 'unsandboxed as root' || true)
