@@ -1,61 +1,49 @@
 # A thin front over the CMake presets: `make`, `make test`, `make demo`.
+# The targets of e2e/boards/targets.sh, each a static executable on musl, read from
+# its table as $(call targets_where,FIELD,REGEX) or with the shell command $(1) run in
+# a row, by each list of them here and in mk/.
+targets_sh = $(shell bash -c '. e2e/boards/targets.sh && $(1)')
+targets_where = $(call targets_sh,targets_where $(1) "$(2)")
+TARGETS := $(call targets_sh,echo $$TARGETS_ALL)
 # The glibc builds of the unit tests, run under user-mode qemu.
-GLIBC_TESTS = armv7-glibc aarch64-glibc riscv64-glibc mipsel-glibc mips-glibc i386-glibc
-.PHONY: all host armv7 aarch64 x86_64 armel test unit demo deps clean
-.PHONY: riscv64 mipsel mips i386 $(GLIBC_TESTS)
-all: host armv7 aarch64 x86_64 armel riscv64 mipsel mips i386
+GLIBC_TESTS := $(addsuffix -glibc,$(call targets_where,GLIBC,(^|,)tests(,|$$)))
+.PHONY: all host test unit demo deps test-deps clean targets $(TARGETS) $(GLIBC_TESTS)
+all: host $(TARGETS)
 
-# Packages the build and the tests need, installed when missing.
-PACKAGES = cmake ninja-build g++ googletest g++-arm-linux-gnueabihf musl-dev:armhf qemu-user-static
+# Packages the build and the tests need, installed when missing: each target's
+# compiler, musl and C library, and the unit tests' emulator.
+TARGET_PACKAGES := $(call targets_sh,target_packages)
+PACKAGES = cmake ninja-build g++ googletest qemu-user-static $(TARGET_PACKAGES)
 # The Unicode data that the case-folding test holds the table to.
 PACKAGES += unicode-data
-# The 64-bit executables, built as the ARMv7 one is.
-PACKAGES += g++-aarch64-linux-gnu musl-dev:arm64 musl-tools
-# The ARMv5TE executable, for every 32-bit ARM core.
-PACKAGES += g++-arm-linux-gnueabi musl-dev:armel
-# riscv64 takes its musl from trixie, unpacked into build/ (scripts/musl-riscv64).
-PACKAGES += g++-riscv64-linux-gnu
-# The riscv64 board's emulator.
-PACKAGES += qemu-system-misc
-# The little-endian MIPS executable, and its board's emulator.
-PACKAGES += g++-mipsel-linux-gnu musl-dev:mipsel qemu-system-mips
-# The big-endian MIPS executable, with musl built from Debian's source (scripts/musl-mips),
-# and its unit tests on glibc.
-PACKAGES += g++-mips-linux-gnu libc6-dev-mips-cross
-# The big-endian MIPS board's kernel, built from Debian's source (e2e/boards/linux.sh).
+# A board's kernel built from Debian's source (e2e/boards/linux.sh).
 PACKAGES += bc flex bison libelf-dev libssl-dev
-# The 32-bit x86 executable.
-PACKAGES += g++-i686-linux-gnu musl-dev:i386
 deps:
 	@./scripts/need $(PACKAGES)
+
+# The table, with what follows from each row.
+targets:
+	@bash -c '. e2e/boards/targets.sh && targets_print'
+
+# The presets that the table gives are the committed ones (scripts/presets --write
+# writes them anew).
+.PHONY: check-presets
+check-presets:
+	./scripts/presets --check
 
 host: deps
 	cmake --preset host >/dev/null
 	cmake --build --preset host
 
-# The shipped executable, static on musl.
-armv7: deps
-	cmake --preset armv7 >/dev/null
-	cmake --build --preset armv7
-
-# The same for boards with a 64-bit userland, and for every 32-bit ARM core.
-aarch64 x86_64 armel mipsel i386: deps
+# The shipped executables, static on musl; a musl that Debian does not ship for the
+# machine is fetched or built first (scripts/musl-fetch, scripts/musl-build).
+$(TARGETS): deps
+	@bash -c '. e2e/boards/targets.sh && target_musl $@'
 	cmake --preset $@ >/dev/null
 	cmake --build --preset $@
 
-riscv64: deps
-	./scripts/musl-riscv64
-	cmake --preset $@ >/dev/null
-	cmake --build --preset $@
-
-mips: deps
-	./scripts/musl-mips
-	cmake --preset $@ >/dev/null
-	cmake --build --preset $@
-
-# The same sources on glibc with the unit tests, run under user-mode qemu: the 32-bit
-# and the 64-bit ARM record layouts, riscv64's, MIPS's of either byte order and i386's
-# against the kernel's header, and MIPS's own error numbers.
+# The same sources on glibc with the unit tests, run under user-mode qemu: each record
+# layout and byte order against the kernel's header, and MIPS's own error numbers.
 $(GLIBC_TESTS): deps
 	cmake --preset $@ >/dev/null
 	cmake --build --preset $@
@@ -77,15 +65,20 @@ unit: all $(GLIBC_TESTS)
 	$(foreach p,$(GLIBC_TESTS),ctest --preset $p -j$$(nproc) &&) ctest --preset host -j$$(nproc)
 
 # The glibc builds of the unit tests are steps too; only their runs wait for the end.
-TEST_STEPS += $(GLIBC_TESTS)
+TEST_STEPS += $(GLIBC_TESTS) check-presets
 
-test:
+# Every package of the test run, installed once before its steps start.
+test-deps:
+	@./scripts/need $(sort $(PACKAGES) $(TEST_PACKAGES))
+
+test: test-deps
 	@$(MAKE) --no-print-directory -j$$(nproc) -Otarget $(TEST_LONG) $(filter-out $(TEST_LONG),$(TEST_STEPS))
 	$(MAKE) --no-print-directory unit
 
 # The ARMv7 board boots and shows a short session at its shell (e2e/demo.sh). It
 # installs only what the ARMv7 build and its board need.
-DEMO_PACKAGES = cmake ninja-build g++-arm-linux-gnueabihf musl-dev:armhf qemu-system-arm cpio xz-utils
+DEMO_PACKAGES = cmake ninja-build $(call targets_sh,target_packages armv7) cpio xz-utils
+DEMO_PACKAGES += $(call e2e_rows,[ $$b != armv7 ] || echo $$QEMU_PKG)
 demo: PACKAGES = $(DEMO_PACKAGES)
 demo: armv7
 	@e2e/demo.sh

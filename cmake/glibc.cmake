@@ -1,6 +1,6 @@
 # A static glibc build with Debian's cross g++ for KORVEL_TRIPLET, for the unit tests
-# under user-mode qemu, where the target's record layout is real; included by each
-# target's test toolchain file.
+# under user-mode qemu, where the target's record layout is real, and for the boards'
+# helpers; included by cmake/target.cmake when KORVEL_LIBC is glibc.
 set(CMAKE_C_COMPILER ${KORVEL_TRIPLET}-gcc)
 set(CMAKE_CXX_COMPILER ${KORVEL_TRIPLET}-g++)
 # -Wno-psabi: notes on a GCC 7.1 calling-convention change that concerns no one here.

@@ -1,6 +1,6 @@
 # A static musl build with Debian's cross g++ for KORVEL_TRIPLET and musl-dev for
-# KORVEL_MUSL_TRIPLET, included by each target's toolchain file; KORVEL_MUSL_ROOT is
-# where that musl-dev is unpacked when it is not installed.
+# KORVEL_MUSL_TRIPLET, included by cmake/target.cmake; KORVEL_MUSL_ROOT is where that
+# musl lies when it is not installed.
 set(CMAKE_CXX_COMPILER ${KORVEL_TRIPLET}-g++)
 
 # libstdc++'s header directories as the compiler searches them, then gcc's own, then

@@ -26,6 +26,9 @@ E2E_FAULTS = $(shell bash -c '. e2e/boards/boards.sh && for b in $(E2E_BOARDS); 
 # One emulated CPU per run.
 E2E_JOBS = $(shell nproc)
 
+# The boards' emulators and what their kits unpack with (e2e/boards/kit.sh).
+TEST_PACKAGES += $(sort $(call e2e_rows,echo $$QEMU_PKG)) cpio xz-utils zstd
+
 # In the test run, every run is a step of its own.
 TEST_LONG += $(E2E_FAULTS)
 TEST_STEPS += $(E2E_ALL)

@@ -9,6 +9,7 @@ TEST_STEPS += format-check tidy asan clang fuzz-smoke
 TEST_LONG += tidy fuzz-smoke
 
 QUALITY_PACKAGES = clang-14 clang-tidy-14 clang-format-14 libclang-rt-14-dev
+TEST_PACKAGES += $(QUALITY_PACKAGES)
 FORMATTED = $(wildcard tools/korvel/*.[ch]pp tests/*.[ch]pp fuzz/*.[ch]pp e2e/helpers/*.[ch]pp bench/*.[ch]pp)
 FUZZER = build/fuzz/fuzz/korvel_fuzz
 FUZZ_SMOKE_SECONDS = 60

@@ -1,14 +1,14 @@
 # Installing korvel, the release files and packages, and the checks of both, of the
 # manual page and of the news.
 .PHONY: install release check-manpage check-install check-release check-flags check-news
-.PHONY: check-source
+.PHONY: check-source check-readme
 
 # The page's checks format it with groff and mandoc and show it with man.
 PACKAGES += groff-base mandoc man-db python3
 # The packages are built with dpkg-deb and checked with lintian.
 PACKAGES += dpkg-dev lintian
 
-# make install [PRESET=host|armv7|armel|aarch64|x86_64|riscv64|mipsel|mips|i386] [PREFIX=/usr/local] [DESTDIR=...]
+# make install [PRESET=host or a target of `make targets`] [PREFIX=/usr/local] [DESTDIR=...]
 PREFIX ?= /usr/local
 PRESET ?= host
 install: $(PRESET)
@@ -17,7 +17,7 @@ install: $(PRESET)
 release: deps
 	./scripts/release
 
-TEST_STEPS += check-manpage check-install check-release check-flags check-news
+TEST_STEPS += check-manpage check-install check-release check-flags check-news check-readme
 
 check-manpage: deps
 	./scripts/check-manpage doc/korvel.1 tools/korvel/messages.hpp
@@ -34,6 +34,10 @@ TEST_STEPS += check-source
 check-source: deps
 	./scripts/test-source
 
+# README's tables of files, packages and cores have the rows of the targets' table.
+check-readme:
+	./scripts/check-readme
+
 # NEWS.md says what the packages' changelog says.
 check-news:
 	./scripts/check-news NEWS.md packaging/changelog
@@ -41,4 +45,4 @@ check-news:
 # The static builds compile with exactly the flags of their toolchain files, which it
 # prints (scripts/check-flags).
 check-flags: all
-	./scripts/check-flags build/armv7 build/armel build/aarch64 build/x86_64 build/riscv64 build/mipsel build/mips build/i386
+	./scripts/check-flags $(addprefix build/,$(TARGETS))

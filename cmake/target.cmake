@@ -1,0 +1,33 @@
+# The row of the targets' table (e2e/boards/targets.sh) named by the toolchain file
+# that includes this one, cmake/NAME.cmake, which sets its machine's flags: a static
+# build on musl, or with KORVEL_LIBC=glibc the one on glibc for the unit tests and the
+# boards' helpers. The try_compile projects of CMake's checks read the toolchain file
+# anew, and are told the choice too.
+get_filename_component(korvel_target ${CMAKE_PARENT_LIST_FILE} NAME_WE)
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../e2e/boards/targets.sh korvel_row REGEX "^${korvel_target} +\\|")
+if(NOT korvel_row)
+  message(FATAL_ERROR "e2e/boards/targets.sh has no row of ${korvel_target}")
+endif()
+string(REGEX REPLACE " *\\| *" ";" korvel_row "${korvel_row}")
+list(GET korvel_row 2 KORVEL_TRIPLET)
+list(GET korvel_row 5 korvel_musl)
+list(GET korvel_row 6 CMAKE_SYSTEM_PROCESSOR)
+set(CMAKE_SYSTEM_NAME Linux)
+
+set(KORVEL_LIBC musl CACHE STRING "The C library: musl, static and shipped; glibc, for the tests")
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KORVEL_LIBC)
+if(KORVEL_LIBC STREQUAL glibc)
+  include(${CMAKE_CURRENT_LIST_DIR}/glibc.cmake)
+  return()
+endif()
+# Debian's musl triplet: the processor's name, then the triple's system with musl for gnu.
+string(REGEX REPLACE "^[^-]*(-.*)$" "${CMAKE_SYSTEM_PROCESSOR}\\1" KORVEL_MUSL_TRIPLET ${KORVEL_TRIPLET})
+string(REPLACE gnu musl KORVEL_MUSL_TRIPLET ${KORVEL_MUSL_TRIPLET})
+# A musl that is not Debian's package of this release is unpacked or built into build/.
+if(NOT korvel_musl STREQUAL debian)
+  get_filename_component(KORVEL_MUSL_ROOT ${CMAKE_CURRENT_LIST_DIR}/../build/musl-${korvel_target} ABSOLUTE)
+endif()
+include(${CMAKE_CURRENT_LIST_DIR}/musl.cmake)
+if(KORVEL_MUSL_ROOT)
+  include(${CMAKE_CURRENT_LIST_DIR}/musl-link.cmake)
+endif()
