@@ -28,14 +28,16 @@ flock build/e2e/helpers-$HELPERS.lock sh -c "cmake --preset helpers-$HELPERS >/d
 helpers=(build/helpers-$HELPERS/bin/pty build/helpers-$HELPERS/bin/addctl)
 bash_static=$(e2e/boards/bash.sh "$BOARD")
 
-# The table: name, boards, the keys (printf %b), then => and the line in brackets.
+# The table: name, boards (line_boards in e2e/boards/boards.sh, by the card of the
+# line), the keys (printf %b), then => and the line in brackets.
 names=() want=()
 : >"$DIR/bin/completion-keys"
 while read -r name boards rest; do
   case $name in '' | '#'*) continue ;; esac
-  case ",$boards," in ,all, | *",$CASES_OF,"*) ;; *) continue ;; esac
-  names+=("$name")
   line=${rest##* => [}
+  line_boards "$boards" "${line%]}"
+  [[ " $LINE_BOARDS " == *" $BOARD "* ]] || continue
+  names+=("$name")
   want+=("${line%]}")
   keys=${rest% => \[*}
   # Ctrl-T ends each case: it shows the line and empties it.

@@ -33,7 +33,8 @@ say() { echo "e2e[$BOARD${RUN_SUFFIX:-} $KERNEL]: $*"; }
 rm -rf "$DIR"
 mkdir -p "$DIR/got"
 
-# The table: name, boards (all or a comma list), then korvel's words as the
+# The table: name, boards (- for those that have the case's card, or a comma list; as
+# line_boards in e2e/boards/boards.sh resolves them), then korvel's words as the
 # guest's shell reads them; words that start with >/dev/full send korvel's standard
 # output there, and words that start with @lock CARD NAME run korvel while another
 # process holds that element claimed.
@@ -44,7 +45,8 @@ echo 'ln -s controlC12 /dev/snd/controlC12' >"$session"
 names=()
 while read -r name boards words; do
   case $name in '' | '#'*) continue ;; esac
-  case ",$boards," in ,all, | *",$CASES_OF,"*) ;; *) continue ;; esac
+  line_boards "$boards" "$words"
+  [[ " $LINE_BOARDS " == *" $BOARD "* ]] || continue
   names+=("$name")
   case $words in
     '>/dev/full'*) printf 'tfull %s %s\n' "$name" "${words#>/dev/full}" ;;
@@ -63,7 +65,8 @@ if [[ " $FAULTS " == *" ${exe#-} "* ]]; then
   for table in faults:tfault stress:tstress; do
     while read -r name boards words; do
       case $name in '' | '#'*) continue ;; esac
-      case ",$boards," in ,all, | *",$BOARD,"*) ;; *) continue ;; esac
+      line_boards "$boards" "$words"
+      [[ " $LINE_BOARDS " == *" $BOARD "* ]] || continue
       names+=("fault/$name")
       printf '%s fault/%s %s\n' "${table#*:}" "$name" "$words" >>"$session"
     done <"e2e/tables/${table%:*}"

@@ -90,7 +90,7 @@ const Table& table() {
         t.realCards[std::stoi(card)] = card.substr(card.find('=') + 1);
     }
     for (std::string name = field(); !name.empty(); name = field()) {
-      std::string boards = field();
+      const std::vector<std::string> boards = split(field());
       bool full = field() == "/dev/full";
       std::optional<std::pair<int, std::string>> locked;
       std::string lockCard = field(), lockName = field();
@@ -99,9 +99,8 @@ const Table& table() {
       for (int n = std::stoi(field()); n > 0; --n) words.push_back(field());
       // The generations that the case's boards of this ABI boot.
       std::set<std::string> kernels;
-      for (const auto& [board, b] : t.boards)
-        if (b.abi == kAbi &&
-            (boards == "all" || ("," + boards + ",").find("," + board + ",") != std::string::npos))
+      for (const std::string& board : boards)
+        if (const Board& b = t.boards.at(board); b.abi == kAbi)
           kernels.insert(b.kernels.begin(), b.kernels.end());
       for (const std::string& k : kernels)
         t.cases.push_back({name, k, variants.at(k), full, locked, words});

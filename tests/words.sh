@@ -4,7 +4,8 @@
 # order, and for each the middles of its golden variants (variants in boards.sh) of
 # the ABI ilp32 and of lp64; the number of boards, and per board its name, ABI, kernel
 # generations and real cards (NUMBER=NAME, space-separated);
-# then per case its name, its boards, where korvel's standard output goes (- or
+# then per case its name, the boards it runs on (space-separated, as line_boards in
+# boards.sh resolves them for e2e/run.sh), where korvel's standard output goes (- or
 # /dev/full), the card and name of the element another process holds claimed (- and
 # an empty name for none), the number of words and the words.
 #
@@ -27,6 +28,7 @@ for b in $BOARDS_ALL; do
 done
 while read -r name boards words; do
   case $name in '' | '#'*) continue ;; esac
+  line_boards "$boards" "$words"
   to=-
   case $words in '>/dev/full'*) to=/dev/full words=${words#>/dev/full} ;; esac
   eval "set -- $words"
@@ -35,6 +37,6 @@ while read -r name boards words; do
     lock_card=$2 lock_name=$3
     shift 3
   fi
-  printf '%s\0%s\0%s\0%s\0%s\0%d\0' "$name" "$boards" "$to" "$lock_card" "$lock_name" $#
+  printf '%s\0%s\0%s\0%s\0%s\0%d\0' "$name" "$LINE_BOARDS" "$to" "$lock_card" "$lock_name" $#
   [ $# = 0 ] || printf '%s\0' "$@"
 done <"$1"

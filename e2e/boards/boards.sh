@@ -10,12 +10,11 @@
 # executables it runs, by preset: the first is its own, build/PRESET/korvel, each
 # other a run of its own), FAULTS (those of them that run the fault and stress
 # tables), COMPLETION (yes when the completion test types at it), HELPERS (the ABI of
-# the helpers: the preset helpers-HELPERS builds them), CASES_OF (the board whose
-# lines of e2e/tables/cases and e2e/tables/completion-cases it runs: its own name unless it shares
-# another's cards); DTB (the device tree of the kernel package to boot with), MEM and
-# KARGS (kernel arguments beyond the console's) where a board needs them; KCONFIG (the
-# config fragment of the kernel that the kit builds from Debian's source, with a
-# busybox likewise, for an ARCH that Debian ships neither for; META is then unused).
+# the helpers: the preset helpers-HELPERS builds them); DTB (the device tree of the
+# kernel package to boot with), MEM and KARGS (kernel arguments beyond the console's)
+# where a board needs them; KCONFIG (the config fragment of the kernel that the kit
+# builds from Debian's source, with a busybox likewise, for an ARCH that Debian ships
+# neither for; META is then unused). `make boards` prints the rows.
 
 # The loopback driver makes card 0 as it comes and card 1 small, for our controls.
 ALOOP_ARGS="index=0,1 enable=1,1 pcm_substreams=8,1"
@@ -53,7 +52,7 @@ suite_of() {
 
 # apt through the configuration of our own for a generation's release, under
 # build/e2e/apt/ (made by apt_ready), for every board's architecture, and riscv64's for
-# the build, which takes trixie's musl for it (scripts/musl-riscv64); from any folder.
+# the build, which takes trixie's musl for it (scripts/musl-fetch); from any folder.
 # The machine's installed packages are none of its business: a newer busybox-static
 # installed here would otherwise be the candidate of an older release.
 APT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/e2e/apt
@@ -137,7 +136,6 @@ board() {
   MODULES="snd-aloop"
   CARDS="0 1"
   KERNELS=$KERNELS_ALL
-  CASES_OF=$1
   DTB="" MEM=256 KARGS="" COMPLETION=yes KCONFIG=""
   audio=0
   case $1 in
@@ -160,7 +158,7 @@ board() {
       if [ "$1" = arm64-16k ]; then
         # Debian's kernel with 16K pages, on a CPU with that granule: cortex-a76 runs
         # the suite in half the time of max under TCG.
-        META=linux-image-arm64-16k KERNELS="6.12 7.2" CASES_OF=arm64 RUNS="armv7 aarch64"
+        META=linux-image-arm64-16k KERNELS="6.12 7.2" RUNS="armv7 aarch64"
         QEMU="qemu-system-aarch64 -M virt -cpu cortex-a76"
       fi
       QEMU="$QEMU -device qemu-xhci,id=xhci"
@@ -230,7 +228,7 @@ board() {
       ARCH=mips META="" ABI=ilp32 CONSOLE=ttyS0 KERNELS="6.1" KCONFIG=e2e/boards/mips.config
       QEMU="qemu-system-mips -M malta -cpu 24Kc" QEMU_PKG=qemu-system-mips
       malta_cards
-      CASES_OF=mipsel COMPLETION=no RUNS=mips FAULTS=mips HELPERS=mips ;;
+      COMPLETION=no RUNS=mips FAULTS=mips HELPERS=mips ;;
     i386)
       # Debian's 686 kernel, whose ISA drivers the amd64 kernels lack, on qemu's pc with
       # the x86_64 board's cards and the ISA cards of its own. Under -nodefaults irq 7
@@ -265,6 +263,47 @@ board() {
   KORVEL_DEFAULT=build/${RUNS%% *}/korvel
   QEMU="$QEMU -m $MEM -nographic -no-reboot"
   APPEND="console=$CONSOLE quiet loglevel=0 panic=-1 rdinit=/init${KARGS:+ $KARGS}"
+}
+
+# The boards that a line of the tables runs on, into LINE_BOARDS: those that its boards
+# field $1 names, or where that is -, every board whose CARDS hold the card of korvel's
+# words $2 (the words after >/dev/full or @lock CARD NAME, as the shell reads them).
+# That card is the last that korvel takes, a -D before a signed 32-bit number, and 0
+# without one; a card that no board has (7, 12, -1) is absent alike everywhere, so
+# such a line runs on every board. run.sh, completion.sh and the model test (through
+# tests/words.sh) all select by it.
+line_boards() {
+  local card=0 sign n b
+  LINE_BOARDS=${1//,/ }
+  if [ "$1" != - ]; then
+    for b in $LINE_BOARDS; do
+      [[ " $BOARDS_ALL " == *" $b "* ]] || { echo "e2e: a line names the board '$b' ($BOARDS_ALL)" >&2; return 1; }
+    done
+    return 0
+  fi
+  if [ -z "${BOARD_CARDS[*]-}" ]; then
+    declare -gA BOARD_CARDS
+    for b in $BOARDS_ALL; do BOARD_CARDS[$b]=$(board "$b" && echo $CARDS); done
+  fi
+  eval "set -- ${2#>/dev/full}"
+  [ "${1-}" != @lock ] || shift 3
+  while [ $# -gt 0 ]; do
+    if [ "$1" = -D ] && [[ ${2-} =~ ^([+-]?)0*([0-9]{1,10})$ ]]; then
+      sign=${BASH_REMATCH[1]#+} n=$((10#${BASH_REMATCH[2]}))
+      if ((n <= 2147483647 + ${#sign})); then
+        card=$sign$n
+        [ "$n" != 0 ] || card=0
+        shift
+      fi
+    fi
+    shift
+  done
+  LINE_BOARDS=""
+  for b in $BOARDS_ALL; do
+    [[ " ${BOARD_CARDS[$b]} " != *" $card "* ]] || LINE_BOARDS="$LINE_BOARDS $b"
+  done
+  LINE_BOARDS=${LINE_BOARDS# }
+  [ -n "$LINE_BOARDS" ] || LINE_BOARDS=$BOARDS_ALL
 }
 
 # A 64-bit korvel on the arm64 board (the aarch64 executable) takes the 64-bit golden
