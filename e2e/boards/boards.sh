@@ -51,14 +51,24 @@ suite_of() {
 }
 
 # apt through the configuration of our own for a generation's release, under
-# build/e2e/apt/ (made by apt_ready), for every board's architecture, and riscv64's for
-# the build, which takes trixie's musl for it (scripts/musl-fetch); from any folder.
+# build/e2e/apt/ (made by apt_ready), for APT_ARCHES; from any folder.
 # The machine's installed packages are none of its business: a newer busybox-static
 # installed here would otherwise be the candidate of an older release.
 APT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/e2e/apt
-APT_ARCHES="amd64 arm64 armhf riscv64 armel mipsel i386"
+# The architectures of the boards whose kernel and busybox are Debian's, and of the
+# targets whose musl is another release's package (scripts/musl-fetch), once asked.
+apt_arches() {
+  [ -z "${APT_ARCHES:-}" ] || return 0
+  APT_ARCHES=$(
+    for b in $BOARDS_ALL; do board "$b" && [ -n "$KCONFIG" ] || echo "$ARCH"; done
+    . "$(dirname "${BASH_SOURCE[0]}")/targets.sh"
+    for t in $TARGETS_ALL; do target "$t" && [[ $MUSL =~ ^(debian|source)$ ]] || echo "$ARCH"; done
+  )
+  APT_ARCHES=$(echo $(sort -u <<<"$APT_ARCHES"))
+}
 apt_of() {
   local dir arch
+  apt_arches
   dir=$APT_ROOT/$(suite_of "$1")
   shift
   set -- "$@" -o Dir::Etc::sourcelist="$dir/sources.list" -o Dir::Etc::sourceparts="$dir/sources.list.d" \
@@ -76,6 +86,7 @@ apt_of() {
 APT_SOURCES="bookworm"
 apt_ready() {
   local suite dir
+  apt_arches
   suite=$(suite_of "$1")
   dir=$APT_ROOT/$suite
   [ -f "$dir/sources.list" ] && [ "$(cat "$dir/architectures" 2>/dev/null)" = "$APT_ARCHES $APT_SOURCES" ] &&
