@@ -39,9 +39,10 @@ want cpio cpio
 want xz xz-utils
 [ "$ARCH" = amd64 ] && want zstd zstd
 want "${QEMU%% *}" "$QEMU_PKG"
-# The helpers' compiler, as their toolchain file names it.
-triplet=$(sed -n 's/^set(KORVEL_TRIPLET \(.*\))$/\1/p' "cmake/$HELPERS-glibc.cmake")
-want "$triplet-g++" "$([ "$triplet" = "$(gcc -dumpmachine)" ] && echo g++ || echo "g++-${triplet//_/-}")"
+# The helpers' compiler, as the targets' table names it; in a subshell, since a
+# target's row has fields of the board's names.
+cxx=$(. e2e/boards/targets.sh && target "$HELPERS" && echo "$TRIPLE-g++ $CXX_PKG")
+want $cxx
 want cmake cmake
 want ninja ninja-build
 # A kernel's build, and a source package's unpacking.
