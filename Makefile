@@ -49,11 +49,14 @@ $(GLIBC_TESTS): deps
 	cmake --build --preset $@
 
 # Steps that other makefiles in mk/ add to the test run, each naming what it needs built.
-# make runs them side by side, one a core: it walks them in the order given and starts
-# each whose needs are built as a core frees, and on its next walk those that waited for
-# a build. The board runs wait for the executables, so the other steps go first, then
-# the long runs of TEST_LONG, then the short ones. The unit tests close
-# the run, so it ends with CTest's summary.
+# make runs them side by side, JOBS of them at once (the cores, or make's -j): it walks
+# them in the order given and starts each whose needs are built as a job frees, and on
+# its next walk those that waited for a build. The board runs wait for the
+# executables, so the other steps go first, then the long runs of TEST_LONG, then the
+# short ones. A line for each step, its result and time, closes the run, then the host's
+# unit tests, so that it ends with CTest's summary. JOBS is also what each step runs at
+# once of its own: tests, checks, emulated boards.
+JOBS ?= $(shell nproc)
 TEST_LONG =
 TEST_STEPS =
 # The boards of e2e/boards/boards.sh for which the shell command $(1) prints $$b, their name,
@@ -61,19 +64,29 @@ TEST_STEPS =
 e2e_rows = $(shell bash -c '. e2e/boards/boards.sh && for b in $$BOARDS_ALL; do board $$b && $(1); done')
 -include mk/*.mk
 
-unit: all $(GLIBC_TESTS)
-	$(foreach p,$(GLIBC_TESTS),ctest --preset $p -j$$(nproc) &&) ctest --preset host -j$$(nproc)
+# The glibc builds' unit tests under user-mode qemu, each a step of its own.
+GLIBC_RUNS = $(GLIBC_TESTS:%=unit-%)
+.PHONY: $(GLIBC_RUNS)
+$(GLIBC_RUNS): unit-%: %
+	ctest --preset $* -j$(JOBS)
+TEST_STEPS += $(GLIBC_RUNS) check-presets
 
-# The glibc builds of the unit tests are steps too; only their runs wait for the end.
-TEST_STEPS += $(GLIBC_TESTS) check-presets
+unit: all $(GLIBC_RUNS)
+	ctest --preset host -j$(JOBS)
 
 # Every package of the test run, installed once before its steps start.
 test-deps:
 	@./scripts/need $(sort $(PACKAGES) $(TEST_PACKAGES))
 
+TEST_RUN = $(TEST_LONG) $(filter-out $(TEST_LONG),$(TEST_STEPS))
+$(TEST_RUN): private SHELL = scripts/step
+$(TEST_RUN): private .SHELLFLAGS = $@ -c
+# Under make -j the steps share its jobs; otherwise they take JOBS.
 test: test-deps
-	@$(MAKE) --no-print-directory -j$$(nproc) -Otarget $(TEST_LONG) $(filter-out $(TEST_LONG),$(TEST_STEPS))
-	$(MAKE) --no-print-directory unit
+	@rm -rf build/steps
+	@$(MAKE) --no-print-directory $(if $(findstring jobserver,$(MAKEFLAGS)),,-j$(JOBS)) -Otarget $(TEST_RUN); \
+	  status=$$?; echo "make test: the steps"; scripts/step summary $(TEST_RUN); exit $$status
+	ctest --preset host -j$(JOBS)
 
 # The ARMv7 board boots and shows a short session at its shell (e2e/demo.sh). It
 # installs only what the ARMv7 build and its board need.

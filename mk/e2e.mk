@@ -24,7 +24,7 @@ E2E_OWN = $(call e2e_runs,$(E2E_BOARDS),)
 E2E_FAULTS = $(shell bash -c '. e2e/boards/boards.sh && for b in $(E2E_BOARDS); do board $$b && for k in $$KERNELS; do \
   for f in $$FAULTS; do [ $$f = $${RUNS%% *} ] && echo e2e-$$b-$$k || echo e2e-$$b-$$f-$$k; done; done; done')
 # One emulated CPU per run.
-E2E_JOBS = $(shell nproc)
+E2E_JOBS = $(JOBS)
 
 # The boards' emulators and what their kits unpack with (e2e/boards/kit.sh).
 TEST_PACKAGES += $(sort $(call e2e_rows,echo $$QEMU_PKG)) cpio xz-utils zstd
@@ -36,7 +36,7 @@ TEST_STEPS += $(E2E_ALL)
 .PHONY: e2e $(E2E_ALL)
 e2e:
 	@$(if $(E2E_RUN),,echo "e2e: no board of '$(E2E_ON)' boots $(KERNEL)" >&2; exit 1)
-	@$(MAKE) --no-print-directory -j$(E2E_JOBS) -Otarget $(E2E_RUN)
+	@$(MAKE) --no-print-directory $(if $(findstring jobserver,$(MAKEFLAGS)),,-j$(E2E_JOBS)) -Otarget $(E2E_RUN)
 
 # The kernel is all after the last dash; another executable's run has a run folder of
 # its own, beside the same board's run of its own executable.

@@ -14,7 +14,7 @@ FORMATTED = $(wildcard tools/korvel/*.[ch]pp tests/*.[ch]pp fuzz/*.[ch]pp e2e/he
 FUZZER = build/fuzz/fuzz/korvel_fuzz
 FUZZ_SMOKE_SECONDS = 60
 FUZZ_SECONDS ?= 1800
-FUZZ_JOBS ?= $(shell nproc)
+FUZZ_JOBS ?= $(JOBS)
 
 # After deps: apt takes one caller at a time, and make test runs the steps side by side.
 quality-deps: deps
@@ -26,13 +26,13 @@ format-check: quality-deps
 asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan
-	ctest --preset asan -j$$(nproc)
+	ctest --preset asan -j$(JOBS)
 
 # The second compiler: every warning of clang fails the build.
 clang: quality-deps deps
 	cmake --preset clang >/dev/null
 	cmake --build --preset clang
-	ctest --preset clang -j$$(nproc)
+	ctest --preset clang -j$(JOBS)
 
 fuzz-build: quality-deps
 	cmake --preset fuzz >/dev/null
@@ -42,8 +42,8 @@ fuzz-build: quality-deps
 # sanitized build's. Its count of suppressed warnings per file is shown only on failure.
 tidy: asan fuzz-build
 	{ printf '%s\n' tools/korvel/*.cpp tests/*.cpp | \
-	    xargs -P$$(nproc) -n1 clang-tidy-14 --quiet -p build/asan && \
-	  printf '%s\n' fuzz/*.cpp | xargs -P$$(nproc) -n1 clang-tidy-14 --quiet -p build/fuzz; \
+	    xargs -P$(JOBS) -n1 clang-tidy-14 --quiet -p build/asan && \
+	  printf '%s\n' fuzz/*.cpp | xargs -P$(JOBS) -n1 clang-tidy-14 --quiet -p build/fuzz; \
 	} 2>build/tidy.err || { cat build/tidy.err; exit 1; }
 
 # New inputs go to a scratch directory, so the committed corpus stays as it is. The

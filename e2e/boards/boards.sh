@@ -54,14 +54,15 @@ suite_of() {
 # build/e2e/apt/ (made by apt_ready), for APT_ARCHES; from any folder.
 # The machine's installed packages are none of its business: a newer busybox-static
 # installed here would otherwise be the candidate of an older release.
-APT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/e2e/apt
+BOARDS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+APT_ROOT=${BOARDS_DIR%/e2e/boards}/build/e2e/apt
 # The architectures of the boards whose kernel and busybox are Debian's, and of the
 # targets whose musl is another release's package (scripts/musl-fetch), once asked.
 apt_arches() {
   [ -z "${APT_ARCHES:-}" ] || return 0
   APT_ARCHES=$(
     for b in $BOARDS_ALL; do board "$b" && [ -n "$KCONFIG" ] || echo "$ARCH"; done
-    . "$(dirname "${BASH_SOURCE[0]}")/targets.sh"
+    . "$BOARDS_DIR/targets.sh"
     for t in $TARGETS_ALL; do target "$t" && [[ $MUSL =~ ^(debian|source)$ ]] || echo "$ARCH"; done
   )
   APT_ARCHES=$(echo $(sort -u <<<"$APT_ARCHES"))
