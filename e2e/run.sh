@@ -75,7 +75,9 @@ fi
 for card in $REAL; do
   printf 'tcard card.%s %s\n' "${card#*=}" "${card%%=*}" >>"$session"
 done
-say "${#names[@]} cases, $(echo $REAL | wc -w) real cards, korvel from $KORVEL"
+# Each real card's inventory is a case of the count too, as in the suite's line.
+cards=$(echo $REAL | wc -w)
+say "$((${#names[@]} + cards)) cases: ${#names[@]} of the tables and the inventories of $cards real cards, korvel from $KORVEL"
 
 E2E_KERNEL=$KERNEL e2e/boards/boot.sh "$BOARD" "$session" "$KORVEL" "$DIR"
 # Figures that the cases measured, such as the time of the shared case.

@@ -16,7 +16,8 @@
 #   fetch ARGS...               apt-get ARGS in tmp
 #   unpack_source PKG VERSION   the folder of the source package, unpacked in tmp
 #   logged MESSAGE CMD...       CMD with its output in tmp/log: its tail and MESSAGE
-#                               when it fails
+#                               when it fails; every 20 s the line that the recipe's
+#                               progress function prints, if it has one
 #   place DIR                   DIR, with KEY as its stamp, becomes OUT whole
 #
 # kernel_of SUITE names the generation of a Debian release.
@@ -90,9 +91,20 @@ unpack_source() {
 }
 
 logged() {
-  local message=$1
+  local message=$1 pid last=$SECONDS
   shift
-  "$@" >"$tmp/log" 2>&1 || { tail -n 40 "$tmp/log" >&2; die "$message"; }
+  "$@" >"$tmp/log" 2>&1 &
+  pid=$!
+  # A long build says now and then how far it is: what the recipe's progress prints,
+  # or how long it has run.
+  while kill -0 "$pid" 2>/dev/null; do
+    sleep 1
+    if [ $((SECONDS - last)) -ge 20 ] && kill -0 "$pid" 2>/dev/null; then
+      last=$SECONDS
+      if declare -F progress >/dev/null; then say "$(progress)"; else say "still at it"; fi
+    fi
+  done
+  wait "$pid" || { tail -n 40 "$tmp/log" >&2; die "$message"; }
 }
 
 place() {

@@ -42,6 +42,7 @@ kmake olddefconfig >/dev/null 2>&1
 # A line that a missing dependency did not allow is gone from the merged config.
 dropped=$(grep -vxF -f "$tmp/o/.config" "$tmp/fragment" || true)
 [ -z "$dropped" ] || die "$KCONFIG: not in the kernel's config: $(echo $dropped)"
+progress() { echo "building the kernel: $(find "$tmp/o" -name '*.o' | wc -l) objects so far"; }
 logged "the kernel did not build" kmake -j"$(nproc)" vmlinux modules
 mkdir -p "$tmp/out/modules"
 cp "$tmp/o/vmlinux" "$tmp/out/vmlinux"
