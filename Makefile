@@ -1,4 +1,9 @@
 # A thin front over the CMake presets: `make`, `make test`, `make demo`.
+# korvel ships no debian/: one in the tree is a distribution's package build, which
+# must not take this Makefile, whose work installs packages and boots emulated boards.
+ifneq ($(wildcard debian/rules),)
+$(error korvel's Makefile is for its developers and does not build a package: build with CMake, dh $$@ --buildsystem=cmake (doc/building.md))
+endif
 # The targets of e2e/boards/targets.sh, each a static executable on musl, read from
 # its table as $(call targets_where,FIELD,REGEX) or with the shell command $(1) run in
 # a row, by each list of them here and in mk/.
