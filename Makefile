@@ -19,6 +19,8 @@ all: host $(TARGETS)
 # compiler, musl and C library, and the unit tests' emulator.
 TARGET_PACKAGES := $(call targets_sh,target_packages)
 PACKAGES = cmake ninja-build g++ googletest qemu-user-static $(TARGET_PACKAGES)
+# GoogleTest as installed libraries too, which check-source builds with.
+PACKAGES += libgtest-dev
 # The Unicode data that the case-folding test holds the table to.
 PACKAGES += unicode-data
 # A board's kernel built from Debian's source (e2e/boards/linux.sh).

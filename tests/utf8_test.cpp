@@ -83,7 +83,8 @@ std::string utf8(char32_t c) {
 // its version, or be generated anew from it with gen_casefold.py.
 TEST(CaseFolding, EveryCodePointAsTheUnicodeData) {
   std::ifstream in(CASE_FOLDING);
-  ASSERT_TRUE(in) << "cannot read " << CASE_FOLDING << ": install unicode-data";
+  // A machine without the data says so, rather than failing what it cannot check.
+  if (!in) GTEST_SKIP() << "cannot read " << CASE_FOLDING << ": Debian's unicode-data installs it";
   const std::string version = firstLine(CASE_FOLDING), table = firstLine(CASEFOLD_TABLE);
   ASSERT_EQ(version.rfind("# CaseFolding-", 0), 0u) << CASE_FOLDING << ": " << version;
   ASSERT_NE(table.find(" from " + version.substr(2) + ":"), std::string::npos)
