@@ -102,7 +102,9 @@ apt_ready() {
   [ -s "$dir/sources.list" ] || die "the machine's apt sources name no Debian suite"
   say "apt-get update for $suite"
   # A release's security suite may lack an architecture; the kit needs the main one.
-  apt_of "$1" apt-get update -qq 2>&1 | grep -v '^W:' || true
+  # What is left goes to standard error: a caller's output may be a folder's name.
+  apt_of "$1" apt-get update -qq 2>&1 |
+    grep -v -e '^W:' -e '^E: Failed to fetch .*-security/.* 404 ' -e '^E: Some index files failed to download' >&2 || true
   echo "$APT_ARCHES $APT_SOURCES" >"$dir/architectures"
 }
 
