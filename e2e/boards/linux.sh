@@ -26,8 +26,10 @@ fi
 
 say "building the kernel: $KEY"
 scratch
+say "downloading $package"
 fetch download "$package=$version"
 deb=$(ls "$tmp/${package}"_*.deb) || die "download of $package failed"
+say "unpacking its source tree"
 # The whole tree: tinyconfig reads a file under Documentation/ too.
 dpkg-deb --fsys-tarfile "$deb" | tar -xO --wildcards '*/linux-source-*.tar.xz' | tar -xJ -C "$tmp"
 rm "$deb"
