@@ -81,11 +81,14 @@ figure() { # TEXT VALUE MOST
 }
 echo "bench: $KORVEL:$(file -b "$KORVEL" | tr ',' '\n' | grep -E '^ (ARM|statically linked)' | paste -sd,)"
 figure "bench: one listing against the floor, ratio of the medians: $ratio (target at most 1.05)" "$ratio" 1.05
-figure "bench: stripped ARMv7 executable, as released: $size bytes (target at most 32 KB = 32768)" "$size" 32768
+# The size caps are the targets' table's.
+cap_of() { (. e2e/boards/targets.sh && target "$1" && echo "$CAP"); }
+cap=$(cap_of armv7) armel_cap=$(cap_of armel)
+figure "bench: stripped ARMv7 executable, as released: $size bytes (target at most $cap)" "$size" "$cap"
 figure "bench: the code and constants that every row reads, ARMv7: $bytes bytes on $pages page(s) (target 1 page of 4 KiB)" "$pages" 1
 figure "bench: peak resident memory of one listing: $kib KiB (target at most 1024 KiB)" "$kib" 1024
 figure "bench: user-space instructions, ARMv7, card in memory: $rows (target at most 700 per row)" "$per_row" 700
-figure "bench: stripped ARMv5TE executable, as released: $armel_size bytes (target at most 40 KB = 40960)" "$armel_size" 40960
+figure "bench: stripped ARMv5TE executable, as released: $armel_size bytes (target at most $armel_cap)" "$armel_size" "$armel_cap"
 figure "bench: user-space instructions, ARMv5TE on arm1176, card in memory: $armel_rows (target at most 900 per row)" "${armel_rows%% *}" 900
 echo "bench: on the model:"
 model=$(build/host/bench/bench_count "$N") || missed=1
