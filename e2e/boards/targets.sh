@@ -17,8 +17,9 @@
 #   GLIBC    what a glibc build of it serves: tests (the unit tests under qemu, the
 #            preset NAME-glibc) and helpers (the boards' helpers, helpers-NAME)
 #   READELF  the machine readelf names; FILE_SAYS what file(1) starts with
-# Derived: MUSL_TRIPLE (Debian's musl triplet), CXX_PKG (the compiler's package),
-# MUSL_ROOT (where an unpacked or built musl lies, or empty).
+# Derived: PACKAGE_ARCHES (DEBS, space-separated, empty for -), MUSL_TRIPLE (Debian's
+# musl triplet), CXX_PKG (the compiler's package), MUSL_ROOT (where an unpacked or built
+# musl lies, or empty).
 TARGETS_TABLE='
 name    | file    | triple              | arch    | debs        | musl   | cpu     | oldest     | before  | cap   | glibc         | readelf                       | file_says
 armv7   | armv7   | arm-linux-gnueabihf | armhf   | -           | debian | arm     | cortex-a8  | arm1176 | 32768 | tests,helpers | ARM                           | ELF 32-bit LSB executable, ARM, EABI5
@@ -31,22 +32,38 @@ mips    | mips    | mips-linux-gnu      | mips    | mips        | source | mips 
 i386    | i386    | i686-linux-gnu      | i386    | i386        | debian | i386    | pentium2   | -       | 49152 | tests,helpers | Intel 80386                   | ELF 32-bit LSB executable, Intel 80386
 '
 
-TARGETS_ALL=$(awk -F' *[|] *' 'NR > 2 && NF { print $1 }' <<<"$TARGETS_TABLE" | tr '\n' ' ')
-TARGETS_ALL=${TARGETS_ALL% }
+# Each row read once, its fields trimmed and joined by |, by its name.
+declare -gA TARGET_ROWS
+TARGETS_ALL=""
+while IFS='|' read -r -a fields; do
+  [ ${#fields[@]} -gt 1 ] || continue
+  row=""
+  for f in "${fields[@]}"; do
+    f=${f#"${f%%[! ]*}"}
+    row+="|${f%"${f##*[! ]}"}"
+  done
+  row=${row#|}
+  [ "${row%%|*}" = name ] && continue
+  TARGET_ROWS[${row%%|*}]=$row
+  TARGETS_ALL+="${TARGETS_ALL:+ }${row%%|*}"
+done <<<"$TARGETS_TABLE"
+unset fields row f
+HOST_TRIPLE=$(uname -m)-linux-gnu
 
 target() {
-  local row
-  row=$(awk -F' *[|] *' -v n="$1" 'NR > 2 && $1 == n' <<<"$TARGETS_TABLE")
-  if [ -z "$row" ]; then
+  if [ -z "${TARGET_ROWS[$1]-}" ]; then
     echo "korvel: unknown target '$1' ($TARGETS_ALL)" >&2
     return 1
   fi
-  IFS='|' read -r NAME FILE TRIPLE ARCH DEBS MUSL CPU OLDEST BEFORE CAP GLIBC READELF FILE_SAYS <<<"$(sed 's/ *| */|/g' <<<"$row")"
+  IFS='|' read -r NAME FILE TRIPLE ARCH DEBS MUSL CPU OLDEST BEFORE CAP GLIBC READELF FILE_SAYS <<<"${TARGET_ROWS[$1]}"
+  # The architectures of its packages, none for -.
+  PACKAGE_ARCHES=${DEBS//,/ }
+  [ "$DEBS" != - ] || PACKAGE_ARCHES=""
   # Debian's musl triplet: the CPU's name, then the triple's system with musl for gnu.
   MUSL_TRIPLE=$CPU-${TRIPLE#*-}
   MUSL_TRIPLE=${MUSL_TRIPLE/gnu/musl}
   CXX_PKG=g++-${TRIPLE//_/-}
-  [ "$TRIPLE" != "$(uname -m)-linux-gnu" ] || CXX_PKG=g++
+  [ "$TRIPLE" != "$HOST_TRIPLE" ] || CXX_PKG=g++
   MUSL_ROOT=""
   [ "$MUSL" = debian ] || MUSL_ROOT=build/musl-$NAME
 }
