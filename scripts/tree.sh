@@ -17,3 +17,16 @@ tree_files() {
     tar -cf - --exclude=./build --exclude=./dist --exclude=./.git .
   fi
 }
+
+# The source tarball of the tree as it is now, edits included, as a copy of the tree
+# without git packs it with its own scripts/tarball, unpacked under folder $1 (which
+# holds it and the copy too); prints the unpacked tree. Its files are dated now, not by
+# the changelog, which may lie ahead of the clock (a release dated later today), so
+# that make sees no clock skew.
+unpacked_tarball() {
+  mkdir "$1/copy" "$1/src"
+  tree_files | tar -xf - -C "$1/copy"
+  "$1/copy/scripts/tarball" "$1/korvel-$version.tar.gz"
+  tar -xzmf "$1/korvel-$version.tar.gz" -C "$1/src"
+  echo "$1/src/korvel-$version"
+}
