@@ -14,6 +14,7 @@
 #   current                     whether OUT's stamp holds KEY
 #   scratch                     tmp, a folder beside OUT, removed at the end
 #   fetch ARGS...               apt-get ARGS in tmp
+#   unpack_debs DIR PKG=VER...  the packages, downloaded and unpacked into DIR
 #   unpack_source PKG VERSION   the folder of the source package, unpacked in tmp
 #   logged MESSAGE CMD...       CMD with its output in tmp/log: its tail and MESSAGE
 #                               when it fails; every 20 s the line that the recipe's
@@ -81,6 +82,16 @@ scratch() {
 fetch() {
   (cd "$tmp" && locked apt_of "$APT_KERNEL" apt-get -qq "$@" 2>&1 |
     grep -v 'unsandboxed as root' >&2 || true)
+}
+unpack_debs() {
+  local dir=$1 p file
+  shift
+  fetch download "$@"
+  for p in "$@"; do
+    # The file's name starts with the package's, without its architecture and version.
+    file=$(ls "$tmp/${p%%[:=]*}"_*.deb 2>/dev/null) || die "download of ${p%%=*} failed"
+    dpkg-deb -x "$file" "$dir"
+  done
 }
 unpack_source() {
   local src
