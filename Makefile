@@ -64,6 +64,9 @@ $(GLIBC_TESTS): deps
 # unit tests, so that it ends with CTest's summary. JOBS is also what each step runs at
 # once of its own: tests, checks, emulated boards.
 JOBS ?= $(shell nproc)
+# The -j of a sub-make that runs $(1) jobs at once: none under make's job server, whose
+# jobs it then shares, rather than a count of its own that make would warn of.
+sub_jobs = $(if $(findstring jobserver,$(MAKEFLAGS)),,-j$(1))
 TEST_LONG =
 TEST_STEPS =
 # The boards of e2e/boards/boards.sh for which the shell command $(1) prints $$b, their name,
@@ -88,10 +91,9 @@ test-deps:
 TEST_RUN = $(TEST_LONG) $(filter-out $(TEST_LONG),$(TEST_STEPS))
 $(TEST_RUN): private SHELL = scripts/step
 $(TEST_RUN): private .SHELLFLAGS = $@ -c
-# Under make -j the steps share its jobs; otherwise they take JOBS.
 test: test-deps
 	@rm -rf build/steps
-	@$(MAKE) --no-print-directory $(if $(findstring jobserver,$(MAKEFLAGS)),,-j$(JOBS)) -Otarget $(TEST_RUN); \
+	@$(MAKE) --no-print-directory $(call sub_jobs,$(JOBS)) -Otarget $(TEST_RUN); \
 	  status=$$?; echo "make test: the steps"; scripts/step summary $(TEST_RUN); exit $$status
 	ctest --preset host -j$(JOBS)
 

@@ -8,7 +8,7 @@ TEST_STEPS += $(COMPLETION_BOARDS:%=completion-%)
 
 .PHONY: completion $(COMPLETION_BOARDS:%=completion-%)
 completion:
-	@$(MAKE) --no-print-directory -j4 -Otarget $(COMPLETION_RUN:%=completion-%)
+	@$(MAKE) --no-print-directory $(call sub_jobs,4) -Otarget $(COMPLETION_RUN:%=completion-%)
 
 $(COMPLETION_BOARDS:%=completion-%): completion-%: all
 	@e2e/completion.sh $*

@@ -36,7 +36,7 @@ TEST_STEPS += $(E2E_ALL)
 .PHONY: e2e $(E2E_ALL)
 e2e:
 	@$(if $(E2E_RUN),,echo "e2e: no board of '$(E2E_ON)' boots $(KERNEL)" >&2; exit 1)
-	@$(MAKE) --no-print-directory $(if $(findstring jobserver,$(MAKEFLAGS)),,-j$(E2E_JOBS)) -Otarget $(E2E_RUN)
+	@$(MAKE) --no-print-directory $(call sub_jobs,$(E2E_JOBS)) -Otarget $(E2E_RUN)
 
 # The kernel is all after the last dash; another executable's run has a run folder of
 # its own, beside the same board's run of its own executable.
