@@ -46,17 +46,15 @@ for b in $BOARDS_ALL; do
     "" "executables: ${runs[$b]}; fault and stress tables: ${faults[$b]}" \
     "" "cards: ${cards[$b]}"
 done
+# The boards whose words of the field $1 (kernels, cards) hold $2, each after a space.
+holders() {
+  local -n of=$1
+  local b
+  for b in $BOARDS_ALL; do [[ " ${of[$b]} " != *" $2 "* ]] || printf ' %s' "$b"; done
+}
 echo
 echo "generation  release   boards"
-for k in $KERNELS_ALL; do
-  on=""
-  for b in $BOARDS_ALL; do [[ " ${kernels[$b]} " != *" $k "* ]] || on="$on $b"; done
-  printf '%-11s %-9s%s\n' "$k" "$(suite_of "$k")" "$on"
-done
+for k in $KERNELS_ALL; do printf '%-11s %-9s%s\n' "$k" "$(suite_of "$k")" "$(holders kernels "$k")"; done
 echo
 echo "card              boards"
-for c in $all_cards; do
-  on=""
-  for b in $BOARDS_ALL; do [[ " ${cards[$b]} " != *" $c "* ]] || on="$on $b"; done
-  printf '%-17s%s\n' "$c" "$on"
-done
+for c in $all_cards; do printf '%-17s%s\n' "$c" "$(holders cards "$c")"; done
