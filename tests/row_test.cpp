@@ -3,6 +3,8 @@
 // addressed by words against a byte-by-byte reading of what the kernel must receive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -171,6 +173,151 @@ TEST(Row, DirectValuesEqualTheAppendedOnes) {
         ASSERT_TRUE(formatValue(grown, device, info, value, item)) << label;
         EXPECT_EQ(grown.view(), "x " + std::string(fresh.view())) << label;
       }
+}
+
+// A listing's row as its columns make it, from plain pieces: the id, the type and the
+// count left-aligned in 4, 4 and 2 places, the name in 44 code points (nameWidth is its
+// own), each followed by a tab, then the values and a newline. A wider text is not cut.
+std::string rowOf(std::uint32_t numid, const std::string& type, std::uint32_t count,
+                  const std::string& name, std::size_t nameWidth, const std::string& values) {
+  auto column = [](const std::string& text, std::size_t width, std::size_t places) {
+    return text + std::string(places > width ? places - width : 0, ' ') + "\t";
+  };
+  std::string id = std::to_string(numid), slots = std::to_string(count);
+  return column(id, id.size(), 4) + column(type, type.size(), 4) + column(slots, slots.size(), 2) +
+         column(name, nameWidth, 44) + values + "\n";
+}
+
+// n copies of a number's decimal digits, joined by single spaces.
+template <class Number>
+std::string repeated(Number number, std::size_t n) {
+  std::string text;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0) text += ' ';
+    text += std::to_string(number);
+  }
+  return text;
+}
+
+// A fresh buffer with a fence of known bytes right after it, which a write past the
+// buffer's own bytes changes.
+struct Fenced {
+  Buffer text;
+  unsigned char fence[64];
+  Fenced() { std::memset(fence, 0xA5, sizeof fence); }
+  bool intact() const {
+    return std::all_of(std::begin(fence), std::end(fence),
+                       [](unsigned char b) { return b == 0xA5; });
+  }
+};
+
+// The widest values, each slot its type's longest number, at every count of slots up to
+// what the value record holds (and one past it, which shows the record's slots): into a
+// fresh buffer, whose own bytes the direct path takes while the most they can take fits;
+// into a grown one, where it takes them all; and into a full one, where every slot is
+// appended on the general path. The row, likewise, on the fast path and the general one.
+struct Widest {
+  const char* what;
+  std::uint32_t type;
+  std::string typeColumn;
+  std::size_t capacity;  // of the kernel's value union
+  std::int64_t number;
+};
+const Widest kWidest[] = {
+    {"INTEGER at LONG_MIN", SNDRV_CTL_ELEM_TYPE_INTEGER, "INT",
+     std::size(elemValue{}.value.integer), std::numeric_limits<long>::min()},
+    {"INTEGER at LONG_MAX", SNDRV_CTL_ELEM_TYPE_INTEGER, "INT",
+     std::size(elemValue{}.value.integer), std::numeric_limits<long>::max()},
+    {"INTEGER64 at its least", SNDRV_CTL_ELEM_TYPE_INTEGER64, "INT64",
+     std::size(elemValue{}.value.integer64), std::numeric_limits<std::int64_t>::min()},
+    {"INTEGER64 at its most", SNDRV_CTL_ELEM_TYPE_INTEGER64, "INT64",
+     std::size(elemValue{}.value.integer64), std::numeric_limits<std::int64_t>::max()},
+};
+
+elemValue widestValue(const Widest& w) {
+  elemValue value;
+  std::memset(&value, 0, sizeof value);
+  for (std::size_t i = 0; i < w.capacity; ++i) {
+    if (w.type == SNDRV_CTL_ELEM_TYPE_INTEGER)
+      putLong(value, i, static_cast<long>(w.number));
+    else
+      value.value.integer64[i] = w.number;
+  }
+  return value;
+}
+
+std::string widestText(const Widest& w, std::size_t count) {
+  std::size_t n = std::min(count, w.capacity);
+  return w.type == SNDRV_CTL_ELEM_TYPE_INTEGER ? repeated(static_cast<long>(w.number), n)
+                                               : repeated(w.number, n);
+}
+
+TEST(Row, WidestValuesOfEveryCount) {
+  test::Model model;
+  Device device{model, 3};
+  const std::string name = "Wide";
+  elemID id = identity(5, name, 0);
+  for (const Widest& w : kWidest) {
+    const elemValue value = widestValue(w);
+    for (std::uint32_t count = 0; count <= w.capacity + 1; ++count) {
+      std::string label = std::string(w.what) + ", " + std::to_string(count) + " slots";
+      const std::string want = widestText(w, count);
+      elemInfo info;
+      std::memset(&info, 0, sizeof info);
+      info.id = id;
+      info.type = w.type;
+      info.count = count;
+      elemInfo item;
+
+      Fenced fresh;
+      ASSERT_TRUE(formatValue(fresh.text, device, info, value, item)) << label;
+      EXPECT_TRUE(fresh.intact()) << label << ": written past a fresh buffer's own bytes";
+      EXPECT_EQ(fresh.text.view(), want) << label << ", fresh buffer";
+      Buffer grown(std::string(8192, 'z'));
+      grown.clear();
+      ASSERT_TRUE(formatValue(grown, device, info, value, item)) << label;
+      EXPECT_EQ(grown.view(), want) << label << ", grown buffer";
+      Buffer full(std::string(Buffer::kOwnBytes, 'f'));
+      ASSERT_TRUE(formatValue(full, device, info, value, item)) << label;
+      EXPECT_EQ(full.view(), std::string(Buffer::kOwnBytes, 'f') + want)
+          << label << ", full buffer";
+
+      const std::string row = rowOf(5, w.typeColumn, count, name, name.size(), want);
+      const Buffer values(want);
+      Fenced freshRow;
+      appendRow(freshRow.text, id, info, values);
+      EXPECT_TRUE(freshRow.intact()) << label << ": row written past a fresh buffer's own bytes";
+      EXPECT_EQ(freshRow.text.view(), row) << label << ", row in a fresh buffer";
+      grown.clear();
+      appendRow(grown, id, info, values);
+      EXPECT_EQ(grown.view(), row) << label << ", row in a grown buffer";
+      Buffer fullRow(std::string(Buffer::kOwnBytes, 'f'));
+      appendRow(fullRow, id, info, values);
+      EXPECT_EQ(fullRow.view(), std::string(Buffer::kOwnBytes, 'f') + row)
+          << label << ", row in a full buffer";
+    }
+  }
+}
+
+// The same values listed and read by whole runs, in the buffers that the program makes.
+TEST(Row, WidestValuesListedAndRead) {
+  for (const Widest& w : kWidest) {
+    for (std::uint32_t count = 0; count <= w.capacity; ++count) {
+      std::string label = std::string(w.what) + ", " + std::to_string(count) + " slots";
+      const std::string want = widestText(w, count);
+      test::Model model;
+      test::ModelElement& e = model.card(0).add(w.type, "Wide", count);
+      e.values = widestValue(w).value;
+      EXPECT_EQ(
+          test::runKorvel(model, {}),
+          (test::Outcome{
+              0, "Number of controls: 1\n" + rowOf(1, w.typeColumn, count, "Wide", 4, want), ""}))
+          << label << ", listed";
+      model.out.clear();
+      EXPECT_EQ(test::runKorvel(model, {"Wide"}), (test::Outcome{0, "Wide: " + want + "\n", ""}))
+          << label << ", read";
+    }
+  }
 }
 
 // The request's record as the kernel must receive it: the identity, then zero bytes.
