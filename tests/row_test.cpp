@@ -14,6 +14,7 @@
 
 #include "messages.hpp"
 #include "model.hpp"
+#include "utf8.hpp"
 #include "values.hpp"
 
 namespace korvel {
@@ -318,6 +319,92 @@ TEST(Row, WidestValuesListedAndRead) {
           << label << ", read";
     }
   }
+}
+
+// The code points of text counted a byte at a time: a lead byte with the continuation
+// bytes that it asks for is one, and so is every other byte. It differs from UTF-8's
+// rules only on overlong forms, surrogates and numbers past U+10FFFF, which the names
+// below do not hold.
+std::size_t countByBytes(std::string_view text) {
+  auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++count) {
+    std::size_t length = byte(i) >= 0xC2 && byte(i) < 0xE0   ? 2
+                         : byte(i) >= 0xE0 && byte(i) < 0xF0 ? 3
+                         : byte(i) >= 0xF0 && byte(i) < 0xF5 ? 4
+                                                             : 1;
+    std::size_t whole = 1;
+    while (whole < length && i + whole < text.size() && (byte(i + whole) & 0xC0) == 0x80) ++whole;
+    i += whole == length ? length : 1;
+  }
+  return count;
+}
+
+// What a name's first byte past ASCII can be.
+struct Piece {
+  const char* what;
+  std::string bytes;
+};
+const Piece kPieces[] = {
+    {"a 2-byte lead", "\xC3\x9C"},          // Ü
+    {"a 3-byte lead", "\xE2\x82\xAC"},      // €
+    {"a 4-byte lead", "\xF0\x9F\x8E\xA4"},  // a microphone
+    {"a lead cut short", "\xC3"},          {"a continuation byte", "\x9C"},
+    {"an invalid byte", "\xFF"},
+};
+const std::string kAscii = "Master Playback Volume and Capture Switch, left";
+
+// The width of a name whose first byte past ASCII lies at each offset of the first two
+// 8-byte words, whatever follows it, with the text's start at each alignment: a
+// word-at-a-time scan that missed any byte of a word (its top one on a little-endian
+// machine, its first on a big-endian one) would count a lead byte as ASCII and its
+// continuation bytes as code points of their own.
+TEST(Row, NameWidthAtEveryByteOfTheScan) {
+  alignas(16) char room[64];
+  for (const Piece& piece : kPieces)
+    for (std::size_t offset = 0; offset < 16; ++offset)
+      for (std::size_t tail = 0; tail <= 16; ++tail) {
+        const std::string text = kAscii.substr(0, offset) + piece.bytes + kAscii.substr(0, tail);
+        for (std::size_t align = 0; align < 8; ++align) {
+          std::memcpy(room + align, text.data(), text.size());
+          std::size_t width = codePointCount({room + align, text.size()});
+          if (width != countByBytes(text)) {
+            ADD_FAILURE() << piece.what << " at " << offset << ", " << tail
+                          << " ASCII bytes after it, start at " << align << ": " << width
+                          << " code points, not " << countByBytes(text);
+            break;
+          }
+        }
+      }
+}
+
+// The same names in a listing, each at every offset that its name's 44 bytes allow:
+// the value column starts past 44 code points of name, as counted a byte at a time.
+TEST(Row, NameColumnAtEveryByteOfTheScan) {
+  test::Model model;
+  std::vector<std::string> labels, rows;
+  for (const Piece& piece : kPieces)
+    for (std::size_t offset = 0; offset + piece.bytes.size() <= kNameBytes; ++offset) {
+      std::string name = kAscii.substr(0, offset) + piece.bytes + "berblendung";
+      name.resize(std::min(name.size(), kNameBytes));
+      model.card(0).boolean(name, {1});
+      auto numid = static_cast<std::uint32_t>(rows.size() + 1);
+      rows.push_back(rowOf(numid, "BOOL", 1, name, countByBytes(name), "On"));
+      labels.push_back(std::string(piece.what) + " at " + std::to_string(offset));
+    }
+  test::Outcome run = test::runKorvel(model, {});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  std::string_view out = run.out;
+  const std::string header = "Number of controls: " + std::to_string(rows.size()) + "\n";
+  ASSERT_EQ(out.substr(0, header.size()), header);
+  out.remove_prefix(header.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::size_t end = out.find('\n') + 1;
+    EXPECT_EQ(out.substr(0, end), rows[i]) << labels[i];
+    out.remove_prefix(end == 0 ? out.size() : end);
+  }
+  EXPECT_EQ(out, "") << "rows past the last";
 }
 
 // The request's record as the kernel must receive it: the identity, then zero bytes.
