@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "utf8.hpp"
 
@@ -64,6 +66,22 @@ TEST(Format, WidthsCountCodePoints) {
     std::string padded(format("%-8s|", {c.text}).view());
     std::size_t fill = c.codePoints < 8 ? 8 - c.codePoints : 0;
     EXPECT_EQ(padded, c.text + std::string(fill, ' ') + "|") << c.name;
+  }
+}
+
+// A text cut anywhere keeps its code points up to the last whole one: a text of each
+// kind of code point cut at every byte, against the boundaries of its pieces.
+TEST(Format, ACutTextKeepsItsWholeCodePoints) {
+  const std::string pieces[] = {
+      "a", "\xc3\xbc",         "\xe2\x82\xac", "\xf0\x9f\x8e\xa4", "\xff", "\x80",
+      "b", "\xf0\x9f\x8e\xa4", "\x80"};
+  std::string text;
+  std::vector<std::size_t> boundaries = {0};
+  for (const std::string& piece : pieces) boundaries.push_back((text += piece).size());
+  for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+    std::size_t whole = *(std::upper_bound(boundaries.begin(), boundaries.end(), cut) - 1);
+    EXPECT_EQ(wholeCodePointBytes(std::string_view(text).substr(0, cut)), whole)
+        << "cut at " << cut;
   }
 }
 

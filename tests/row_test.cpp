@@ -366,7 +366,7 @@ TEST(Row, NameWidthAtEveryByteOfTheScan) {
       for (std::size_t tail = 0; tail <= 16; ++tail) {
         const std::string text = kAscii.substr(0, offset) + piece.bytes + kAscii.substr(0, tail);
         for (std::size_t align = 0; align < 8; ++align) {
-          std::memcpy(room + align, text.data(), text.size());
+          std::copy(text.begin(), text.end(), room + align);
           std::size_t width = codePointCount({room + align, text.size()});
           if (width != countByBytes(text)) {
             ADD_FAILURE() << piece.what << " at " << offset << ", " << tail

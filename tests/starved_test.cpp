@@ -1,9 +1,10 @@
 // No pages can be mapped once the card is open, as under a tight address-space limit: a
 // run whose messages fit the buffers' own bytes answers as it does with memory to spare;
 // output that outgrows them ends the run with an error that still can be said, and every
-// error keeps its whole text.
+// error keeps its whole text while the spare store holds it, and its start otherwise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <string>
@@ -13,6 +14,7 @@
 #include "buffer.hpp"
 #include "commands.hpp"
 #include "errnos.hpp"
+#include "format.hpp"
 #include "messages.hpp"
 #include "model.hpp"
 #include "result.hpp"
@@ -114,6 +116,37 @@ TEST(Starved, BufferAtTheEdgeOfItsOwnBytes) {
     EXPECT_LE(spareRoom(), spare - why.size());
   }
   EXPECT_EQ(spareRoom(), spare) << "an error text kept the spare store";
+}
+
+// An error text that the spare store's rest cannot hold whole is its start, as much of
+// it as the rest holds, or its own bytes where they hold more: cut in its text, its
+// padding, a percent sign or a number, whatever the rest's size. A text that lost bytes
+// ends what is made of it.
+constexpr Format kCutFormat = "[%-300s] %08d%% %s: %v\n";
+TEST(Starved, AnErrorTextCutIsTheStartOfTheWholeOne) {
+  const std::string name(280, 'n'), value(200, 'v');
+  const Buffer why(errnoText(EIO));
+  const std::string whole(format(kCutFormat, {name, 42, value, why}).view());
+  Buffer lost("lost");
+  lost.fail();
+  for (const Buffer& text : {format(kCutFormat, {name, 42, lost, why}),
+                             formatError(kCutFormat, {name, 42, lost, why})}) {
+    EXPECT_EQ(text.view(), "[" + name + std::string(20, ' ') + "] 00000042% lost");
+    EXPECT_TRUE(text.failed());
+  }
+  NoPages noMemory;
+  const std::size_t spare = spareRoom();
+  for (std::size_t rest = 0; rest + Buffer::kOwnBytes < spare; ++rest) {
+    // The store's bytes below its rest taken by another text.
+    Buffer taken = Buffer::forError();
+    taken.append(spare - rest, 't');
+    ASSERT_FALSE(taken.failed()) << rest;
+    Buffer cut = formatError(kCutFormat, {name, 42, value, why});
+    std::size_t room = std::max(rest, Buffer::kOwnBytes);
+    EXPECT_EQ(cut.view(), whole.substr(0, room)) << "a rest of " << rest;
+    EXPECT_EQ(cut.failed(), room < whole.size()) << "a rest of " << rest;
+  }
+  EXPECT_EQ(spareRoom(), spare) << "a cut text kept the spare store";
 }
 
 // The slots of an integer control whose values read as a text of exactly length bytes:
@@ -244,6 +277,81 @@ TEST(Starved, LongerOutputFailsAndErrorsKeepTheirText) {
           << "round " << round << " " << c.run.what;
     }
   }
+}
+
+// The lengths of a word at which a starved message changes its shape, each one: every
+// length until its texts outgrow the spare store several times over, then each power
+// of two and its neighbours, up to the longest word that Linux passes a program
+// (MAX_ARG_STRLEN, 131072 bytes with its NUL).
+std::vector<std::size_t> wordLengths() {
+  std::vector<std::size_t> lengths;
+  for (std::size_t n = 0; n <= 4608; ++n) lengths.push_back(n);
+  for (std::size_t power = 8192; power <= 131072; power *= 2)
+    for (std::size_t n : {power - 1, power, power + 1})
+      if (n < 131072) lengths.push_back(n);
+  return lengths;
+}
+
+// A failure always says why, whatever the length of the words that its message quotes:
+// with no pages, the message is the one given with memory to spare, whole while it
+// and the text that it quotes fit the spare store, else cut after a whole code point,
+// its start kept, and a newline after it; the status is 1.
+TEST(Starved, EveryFailureSaysWhyWhateverTheWordsLength) {
+  const std::size_t spare = [] {
+    NoPages noMemory;
+    return spareRoom();
+  }();
+  const struct {
+    const char* what;
+    std::vector<std::string> (*args)(const std::string& word);
+  } commands[] = {
+      {"no such item",
+       [](const std::string& w) {
+         return std::vector<std::string>{"Source", w};
+       }},
+      {"invalid integer",
+       [](const std::string& w) {
+         return std::vector<std::string>{"Volume", w};
+       }},
+      {"no such control", [](const std::string& w) { return std::vector<std::string>{w}; }},
+  };
+  // Words of one byte a character and of two, where a cut can fall inside one.
+  const std::string fills[] = {"w", "\xC3\xBC"};
+  for (const auto& command : commands)
+    for (const std::string& fill : fills)
+      for (std::size_t length : wordLengths()) {
+        if (length % fill.size() != 0) continue;
+        std::string word;
+        while (word.size() < length) word += fill;
+        const std::vector<std::string> args = command.args(word);
+        std::string label = std::string(command.what) + ", a word of " + std::to_string(length) +
+                            " bytes of " + fill;
+        Model fed;
+        setUpCard(fed.card(0));
+        const Outcome full = test::runKorvel(fed, args);
+        ASSERT_EQ(full.status, 1) << label;
+        ASSERT_EQ(full.out, "") << label;
+        Starved starved;
+        setUpCard(starved.model.card(0));
+        int status = test::runWith(starved, args);
+        const std::string& err = starved.model.err;
+        EXPECT_EQ(status, 1) << label;
+        EXPECT_EQ(starved.model.out, "") << label;
+        ASSERT_FALSE(err.empty()) << label << ": nothing said";
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << label;
+        EXPECT_EQ(err.back(), '\n') << label;
+        const std::size_t kept = err.size() - 1;
+        EXPECT_TRUE(full.err.compare(0, kept, err, 0, kept) == 0) << label << ": not its start";
+        if (kept < full.err.size()) {
+          EXPECT_NE(static_cast<unsigned char>(full.err[kept]) & 0xC0, 0x80)
+              << label << ": cut inside a code point";
+        }
+        EXPECT_GE(err.size(), std::min(full.err.size(), Buffer::kOwnBytes)) << label;
+        if (2 * full.err.size() <= spare) {
+          EXPECT_EQ(err.size(), full.err.size()) << label << ": cut, though it fits";
+        }
+        if (HasFailure()) return;
+      }
 }
 
 }  // namespace

@@ -22,6 +22,14 @@ bool inSpare(const char* data) {
   return at - first < sizeof spareBytes;
 }
 
+// Takes size bytes from the top of the spare store, where they must fit.
+char* takeSpare(std::size_t size) {
+  char* data = spareBytes + spareUsed;
+  spareUsed += size;
+  ++spareTexts;
+  return data;
+}
+
 }  // namespace
 
 void* mapPages(std::size_t size) {
@@ -44,10 +52,8 @@ bool Buffer::reserve(std::size_t extra) {
     // spare store.
     std::size_t need = size_ + extra;
     if (!data && forError_ && data_ == bytes_ && need <= sizeof spareBytes - spareUsed) {
-      data = spareBytes + spareUsed;
+      data = takeSpare(need);
       capacity = need;
-      spareUsed += need;
-      ++spareTexts;
     }
     if (data) {
       std::memcpy(data, data_, size_);
@@ -59,6 +65,17 @@ bool Buffer::reserve(std::size_t extra) {
   }
   failed_ = true;
   return false;
+}
+
+char* Buffer::rest(char*& end) {
+  std::size_t left = sizeof spareBytes - spareUsed;
+  if (data_ == bytes_ && left > kOwnBytes) {
+    data_ = static_cast<char*>(std::memcpy(takeSpare(left), bytes_, size_));
+    capacity_ = left;
+  }
+  failed_ = false;
+  end = data_ + capacity_;
+  return data_ + size_;
 }
 
 void Buffer::release() {

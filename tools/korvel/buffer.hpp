@@ -98,7 +98,8 @@ class Buffer {
 
   // A buffer for an error's text: when no pages can be mapped for a text longer than
   // its own bytes, they come from a small spare store, so that a run that ends for want
-  // of memory can still say why.
+  // of memory can still say why; a text that the store cannot hold either keeps its
+  // start (see roomOrRest).
   static Buffer forError() {
     Buffer text;
     text.forError_ = true;
@@ -131,6 +132,19 @@ class Buffer {
   // is written there up to end is kept by keep(end).
   char* room(std::size_t extra) {
     return capacity_ - size_ >= extra || reserve(extra) ? data_ + size_ : nullptr;
+  }
+  // The same, with its end. An error's text that memory cannot give them, and that lost
+  // no bytes before, gets the most room that it can have instead: the rest of its own
+  // bytes, or of the spare store where that is more. What is kept there is the text's
+  // start, which fail() then marks cut.
+  char* roomOrRest(std::size_t extra, char*& end) {
+    bool whole = !failed_;
+    char* to = room(extra);
+    if (to)
+      end = to + extra;
+    else if (whole && forError_)
+      to = rest(end);
+    return to;
   }
   // The same when the room is there already, without growing; nullptr otherwise.
   char* spare(std::size_t extra) { return capacity_ - size_ >= extra ? data_ + size_ : nullptr; }
@@ -168,6 +182,9 @@ class Buffer {
   }
   // Grows to hold extra more bytes; false when memory ran out.
   bool reserve(std::size_t extra);
+  // The most room that an error's text can have where reserve refused it, to end; what
+  // it holds is whole so far.
+  char* rest(char*& end);
   // Gives back the bytes that are not its own: the pages, or the spare store's.
   void release();
 

@@ -105,7 +105,7 @@ Result<void, Ending> readMode(const Device& device, Console& console, const Cont
 
 Result<void, Ending> writeMode(const Device& device, Console& console, const Control& control,
                                std::string_view controlText, std::string_view valueText) {
-  if (auto r = setElemValue(device, control, controlText, valueText); !r) return r.error();
+  if (auto r = setElemValue(device, control, controlText, valueText); !r) return r;
   // The write took effect; a failed read-back leaves nothing to show, even when the
   // card went away.
   elemValue value;
@@ -126,7 +126,7 @@ Result<void, Ending> dumpMode(const Device& device, Console& console, const Cont
 Result<void, Ending> runModes(const Device& device, Console& console, const CommandLine& line) {
   if (!line.control) return listControls(device, console);
   Control control;
-  if (auto r = selectControl(device, *line.control, control); !r) return r.error();
+  if (auto r = selectControl(device, *line.control, control); !r) return r;
   if (line.enumDump) return dumpMode(device, console, control, *line.control);
   if (!line.value) return readMode(device, console, control);
   return writeMode(device, console, control, *line.control, *line.value);
@@ -162,10 +162,25 @@ CommandLine parseCommandLine(std::span<const char* const> words) {
   return line;
 }
 
-Ending::Ending(const Failure& failure) : line_(formatError(msg::kError, {named(failure)})) {}
+// The line as it is printed: one that memory ran out for ends after its last whole code
+// point and a newline, in place of its last byte where it has no room for one more.
+static Buffer wholeLine(Buffer line) {
+  if (!line.failed()) return line;
+  std::string_view text = line.view();
+  std::size_t size = wholeCodePointBytes(text.substr(0, text.size() - (line.spare(1) ? 0 : 1)));
+  line.keep(text.data() + size);
+  *line.spare(1) = '\n';
+  line.keep(text.data() + size + 1);
+  return line;
+}
+
+Ending::Ending(const Failure& failure)
+    : line_(wholeLine(formatError(msg::kError, {named(failure)}))) {}
 
 Ending::Ending(const Format& line, std::initializer_list<Arg> args)
-    : line_(formatError(line, args)) {}
+    : line_(wholeLine(formatError(line, args))) {}
+
+Ending::Ending(Buffer line) : line_(wholeLine(std::move(line))) {}
 
 // The failure of a write to standard output with number; out of line, as each row's
 // write would otherwise carry it.

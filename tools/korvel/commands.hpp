@@ -26,15 +26,19 @@ struct CommandLine {
 // "-D <number>" and "-e" anywhere among the words; every other word is positional.
 CommandLine parseCommandLine(std::span<const char* const> words);
 
-// The line that ends a run, whole, as it is printed on standard error. Only this layer
-// makes one: from a lower layer's failure, or from a line of its own.
+// The line that ends a run, as it is printed on standard error. Only this layer makes
+// one: from a lower layer's failure, or from a line of its own. Whole unless memory ran
+// out for it: then its start, cut after a whole code point, and a newline. Handed up,
+// never copied, as a copy would need the spare store's bytes again (Buffer::forError).
 class Ending {
  public:
   // The failure with its request named: "Error: ELEM_INFO 3 item 1: no such device".
   Ending(const Failure& failure);
   // The line of a format, such as msg::kNameNotFound.
   Ending(const Format& line, std::initializer_list<Arg> args);
-  explicit Ending(Buffer line) : line_(std::move(line)) {}
+  explicit Ending(Buffer line);
+  Ending(Ending&&) = default;
+  Ending(const Ending&) = delete;
 
   std::string_view text() const { return line_; }
 

@@ -1,5 +1,6 @@
 #include "format.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 #include "hot.hpp"
@@ -42,10 +43,31 @@ char* decimalDigits(std::uint64_t number, char* end) {
   return end;
 }
 
-char* fill(char* to, std::size_t count, char c) {
-  std::memset(to, c, count);
-  return to + count;
-}
+// The room that a format is written into: what does not fit before its end is cut, and
+// nothing after it written.
+struct Room {
+  char* to;
+  char* end;
+  bool cut = false;
+
+  // Writes n bytes of from, or n bytes of c; false when they were cut. The copy out of
+  // line: inlined at each piece of a format, it took some hundreds of bytes more.
+  [[gnu::noinline]] bool put(const char* from, std::size_t n) {
+    std::size_t fits = fitting(n);
+    to = copyShort(to, from, fits);
+    return fits == n;
+  }
+  bool fill(std::size_t n, char c) {
+    std::size_t fits = fitting(n);
+    to = static_cast<char*>(std::memset(to, c, fits)) + fits;
+    return fits == n;
+  }
+  std::size_t fitting(std::size_t n) {
+    std::size_t fits = std::min(n, static_cast<std::size_t>(end - to));
+    cut = fits < n;
+    return fits;
+  }
+};
 
 // A signed number's digits, with a minus sign when it is negative.
 char* signedDigits(std::int64_t number, char* end) {
@@ -66,18 +88,15 @@ char* hexDigits(std::uint64_t number, char* end) {
 
 void appendFormat(Buffer& out, const Format& format, std::initializer_list<Arg> args) {
   std::size_t most = format.fixed();
-  for (const Arg& arg : args) {
-    most += arg.kind_ == Arg::Kind::Text ? arg.text_.size() : 20;
-    if (arg.failed_) out.fail();
-  }
-  char* to = out.room(most);
-  if (!to) return;
+  for (const Arg& arg : args) most += arg.kind_ == Arg::Kind::Text ? arg.text_.size() : 20;
+  Room room{nullptr, nullptr};
+  if (!(room.to = out.roomOrRest(most, room.end))) return;
   const Arg* arg = args.begin();
   // Read as Format's constructor checked it: a "%" that ends the text is text.
   std::string_view rest = format.text();
   for (std::size_t percent;
        (percent = rest.find('%')) != std::string_view::npos && percent + 1 != rest.size();) {
-    to = copyShort(to, rest.data(), percent);
+    if (!room.put(rest.data(), percent)) break;
     std::size_t i = percent + 1, width = 0;
     bool left = false, zero = false;
     for (; rest[i] == '-' || rest[i] == '0'; ++i) (rest[i] == '-' ? left : zero) = true;
@@ -85,33 +104,38 @@ void appendFormat(Buffer& out, const Format& format, std::initializer_list<Arg> 
     char conversion = rest[i];
     rest.remove_prefix(i + 1);
     if (conversion == '%' || arg == args.end()) {
-      *to++ = '%';
+      if (!room.fill(1, '%')) break;
       continue;
     }
-    char room[24];
+    char digits[24];
     std::string_view field;
     std::size_t length;  // in code points
     if (arg->kind_ == Arg::Kind::Text) {
       field = conversion == 's' || conversion == 'v' ? arg->text_ : std::string_view();
       length = width == 0 ? 0 : codePointCount(field);
     } else {
-      char* first = room + sizeof room;
+      char* first = digits + sizeof digits;
       if (conversion == 'x')
         first = hexDigits(arg->number_, first);
       else if (conversion == 'd')
         first = arg->kind_ == Arg::Kind::Signed
                     ? signedDigits(static_cast<std::int64_t>(arg->number_), first)
                     : decimalDigits(arg->number_, first);
-      field = {first, static_cast<std::size_t>(room + sizeof room - first)};
+      field = {first, static_cast<std::size_t>(digits + sizeof digits - first)};
       length = field.size();
     }
+    // A text that lost bytes ends what is made of it, unpadded: only its start is known.
+    bool lost = arg->failed_;
     ++arg;
-    std::size_t padding = width > length ? width - length : 0;
-    if (!left) to = fill(to, padding, zero ? '0' : ' ');
-    to = copyShort(to, field.data(), field.size());
-    if (left) to = fill(to, padding, ' ');
+    std::size_t padding = width > length && !lost ? width - length : 0;
+    if (!left && !room.fill(padding, zero ? '0' : ' ')) break;
+    if (!room.put(field.data(), field.size())) break;
+    if ((room.cut = lost)) break;
+    if (left && !room.fill(padding, ' ')) break;
   }
-  out.keep(copyShort(to, rest.data(), rest.size()));
+  if (!room.cut) room.put(rest.data(), rest.size());
+  out.keep(room.to);
+  if (room.cut) out.fail();
 }
 
 Buffer format(const Format& format, std::initializer_list<Arg> args) {

@@ -65,7 +65,7 @@ class Arg {
   template <class T>
   requires std::convertible_to<const T&, std::string_view> Arg(const T& text)
       : kind_(Kind::Text), text_(text) {}
-  // A buffer's text that lost bytes loses them in the formatted text too.
+  // A buffer's text that lost bytes ends the formatted text, which lost bytes too.
   Arg(const Buffer& text) : kind_(Kind::Text), text_(text), failed_(text.failed()) {}
 
  private:
@@ -77,7 +77,8 @@ class Arg {
 };
 
 // Appends the format to out, its directives filled from args in order. Widths count
-// code points, and a longer value is never cut.
+// code points, and a longer value is never cut. An error's text that memory cannot
+// hold whole keeps its start (Buffer::roomOrRest).
 void appendFormat(Buffer& out, const Format& format, std::initializer_list<Arg> args);
 
 // The same into a buffer of its own.

@@ -81,6 +81,17 @@ std::size_t codePointCount(std::string_view text) {
   }
 }
 
+std::size_t wholeCodePointBytes(std::string_view text) {
+  // The last byte that is no continuation byte begins the last sequence, of at most 4.
+  for (std::size_t back = 1; back <= 4 && back <= text.size(); ++back) {
+    auto byte = static_cast<unsigned char>(text[text.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;
+    std::size_t length = byte < 0xC0 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : byte < 0xF8 ? 4 : 1;
+    return length > back ? text.size() - back : text.size();
+  }
+  return text.size();
+}
+
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
   while (!a.empty() && !b.empty()) {
     Decoded x = decodeUtf8(a), y = decodeUtf8(b);

@@ -1,4 +1,5 @@
-// UTF-8 as korvel reads it: code points, their count, and equality under case folding.
+// UTF-8 as korvel reads it: code points, their count, where a cut text ends, and equality
+// under case folding.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +17,10 @@ struct Decoded {
 Decoded decodeUtf8(std::string_view text);
 
 std::size_t codePointCount(std::string_view text);
+
+// The bytes of text up to its last whole code point: without the UTF-8 sequence that its
+// end cuts short, if any.
+std::size_t wholeCodePointBytes(std::string_view text);
 
 // The Unicode simple case folding of c (CaseFolding.txt's status C and S); c itself
 // where it has none.
