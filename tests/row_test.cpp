@@ -349,16 +349,18 @@ const Piece kPieces[] = {
     {"a 2-byte lead", "\xC3\x9C"},          // Ü
     {"a 3-byte lead", "\xE2\x82\xAC"},      // €
     {"a 4-byte lead", "\xF0\x9F\x8E\xA4"},  // a microphone
-    {"a lead cut short", "\xC3"},          {"a continuation byte", "\x9C"},
+    {"a lead cut short", "\xC3"},           // with no continuation byte after it
+    {"a continuation byte", "\x9C"},        // alone
     {"an invalid byte", "\xFF"},
 };
 const std::string kAscii = "Master Playback Volume and Capture Switch, left";
 
 // The width of a name whose first byte past ASCII lies at each offset of the first two
 // 8-byte words, whatever follows it, with the text's start at each alignment: a
-// word-at-a-time scan that missed any byte of a word (its top one on a little-endian
-// machine, its first on a big-endian one) would count a lead byte as ASCII and its
-// continuation bytes as code points of their own.
+// word-at-a-time scan whose mask missed a byte of the word would take a lead byte there
+// for ASCII where the rest of its code point lies in the next word (at offset 7 or 15,
+// the top byte of a little-endian word, the low one of a big-endian word), and count
+// its continuation bytes as code points of their own.
 TEST(Row, NameWidthAtEveryByteOfTheScan) {
   alignas(16) char room[64];
   for (const Piece& piece : kPieces)

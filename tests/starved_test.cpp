@@ -293,9 +293,9 @@ std::vector<std::size_t> wordLengths() {
 }
 
 // A failure always says why, whatever the length of the words that its message quotes:
-// with no pages, the message is the one given with memory to spare, whole while it
-// and the text that it quotes fit the spare store, else cut after a whole code point,
-// its start kept, and a newline after it; the status is 1.
+// with no pages, the message is the one given with memory to spare, whole at least while
+// the spare store holds twice its length (it and the shorter text that it quotes), else
+// its start, cut after a whole code point, and a newline; the status is 1.
 TEST(Starved, EveryFailureSaysWhyWhateverTheWordsLength) {
   const std::size_t spare = [] {
     NoPages noMemory;
@@ -303,17 +303,11 @@ TEST(Starved, EveryFailureSaysWhyWhateverTheWordsLength) {
   }();
   const struct {
     const char* what;
-    std::vector<std::string> (*args)(const std::string& word);
+    std::vector<std::string> before;  // the words before the long one
   } commands[] = {
-      {"no such item",
-       [](const std::string& w) {
-         return std::vector<std::string>{"Source", w};
-       }},
-      {"invalid integer",
-       [](const std::string& w) {
-         return std::vector<std::string>{"Volume", w};
-       }},
-      {"no such control", [](const std::string& w) { return std::vector<std::string>{w}; }},
+      {"no such item", {"Source"}},
+      {"invalid integer", {"Volume"}},
+      {"no such control", {}},
   };
   // Words of one byte a character and of two, where a cut can fall inside one.
   const std::string fills[] = {"w", "\xC3\xBC"};
@@ -323,7 +317,8 @@ TEST(Starved, EveryFailureSaysWhyWhateverTheWordsLength) {
         if (length % fill.size() != 0) continue;
         std::string word;
         while (word.size() < length) word += fill;
-        const std::vector<std::string> args = command.args(word);
+        std::vector<std::string> args = command.before;
+        args.push_back(word);
         std::string label = std::string(command.what) + ", a word of " + std::to_string(length) +
                             " bytes of " + fill;
         Model fed;
