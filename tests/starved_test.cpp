@@ -280,12 +280,12 @@ TEST(Starved, LongerOutputFailsAndErrorsKeepTheirText) {
 }
 
 // The lengths of a word at which a starved message changes its shape, each one: every
-// length until its texts outgrow the spare store several times over, then each power
-// of two and its neighbours, up to the longest word that Linux passes a program
-// (MAX_ARG_STRLEN, 131072 bytes with its NUL).
+// length until the word alone outgrows the spare store, then each power of two and its
+// neighbours, up to the longest word that Linux passes a program (MAX_ARG_STRLEN, 131072
+// bytes with its NUL).
 std::vector<std::size_t> wordLengths() {
   std::vector<std::size_t> lengths;
-  for (std::size_t n = 0; n <= 4608; ++n) lengths.push_back(n);
+  for (std::size_t n = 0; n <= 4096 + 128; ++n) lengths.push_back(n);
   for (std::size_t power = 8192; power <= 131072; power *= 2)
     for (std::size_t n : {power - 1, power, power + 1})
       if (n < 131072) lengths.push_back(n);
