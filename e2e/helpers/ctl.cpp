@@ -1,5 +1,6 @@
 // Test helper for the boards: adds the user-defined controls of the test card and
-// saves and restores the state of every card, so that each case starts alike.
+// saves and restores the state of every card, so that each case starts alike; runs
+// korvel as a user who is not root.
 //
 //   ctl add CARD       add the controls of card.hpp to CARD and give them their values
 //   ctl save FILE      store the values of every readable, writable element
