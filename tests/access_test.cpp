@@ -33,21 +33,21 @@ TEST(Access, TheNodesBitsDecideEveryMode) {
       audioFirst{1000, kAudio, {}};
   struct Case {
     const char* name;
-    unsigned mode, owner, group;
     ModelUser user;
+    unsigned mode, owner, group;
     bool opens;
   } cases[] = {
-      {"0660 root:audio, a user outside audio", 0660, 0, kAudio, outside, false},
-      {"0660 root:audio, a user in audio", 0660, 0, kAudio, inAudio, true},
-      {"0660 root:audio, audio the user's own group", 0660, 0, kAudio, audioFirst, true},
-      {"0666 root:root, anyone", 0666, 0, 0, outside, true},
-      {"0644 root:root, readable by the user", 0644, 0, 0, inAudio, false},
-      {"0640 root:audio, readable by audio", 0640, 0, kAudio, inAudio, false},
-      {"0620 root:audio, writable by audio", 0620, 0, kAudio, audioFirst, false},
-      {"0606 root:audio, the group's bits before the others'", 0606, 0, kAudio, inAudio, false},
-      {"0066 user:audio, the owner's bits alone", 0066, 1000, kAudio, inAudio, false},
-      {"0600 user:root, the owner", 0600, 1000, 0, outside, true},
-      {"0000 root:root, root", 0000, 0, 0, root, true},
+      {"0660 root:audio, a user outside audio", outside, 0660, 0, kAudio, false},
+      {"0660 root:audio, a user in audio", inAudio, 0660, 0, kAudio, true},
+      {"0660 root:audio, audio the user's own group", audioFirst, 0660, 0, kAudio, true},
+      {"0666 root:root, anyone", outside, 0666, 0, 0, true},
+      {"0644 root:root, readable by the user", inAudio, 0644, 0, 0, false},
+      {"0640 root:audio, readable by audio", inAudio, 0640, 0, kAudio, false},
+      {"0620 root:audio, writable by audio", audioFirst, 0620, 0, kAudio, false},
+      {"0606 root:audio, the group's bits before the others'", inAudio, 0606, 0, kAudio, false},
+      {"0066 user:audio, the owner's bits alone", inAudio, 0066, 1000, kAudio, false},
+      {"0600 user:root, the owner", outside, 0600, 1000, 0, true},
+      {"0000 root:root, root", root, 0000, 0, 0, true},
   };
   const std::vector<std::string> modes[] = {
       {}, {"Speaker Volume"}, {"Speaker Volume", "70"}, {"-e", "Capture Source"}};
