@@ -36,8 +36,9 @@ mkdir -p "$DIR/got"
 # The table: name, boards (- for those that have the case's card, or a comma list; as
 # line_boards in e2e/boards/boards.sh resolves them), then korvel's words as the
 # guest's shell reads them; words that start with >/dev/full send korvel's standard
-# output there, and words that start with @lock CARD NAME run korvel while another
-# process holds that element claimed.
+# output there, words that start with @lock CARD NAME run korvel while another
+# process holds that element claimed, and words that start with @as USER MODE GROUP run
+# it as that user on control devices of that mode and group.
 session=$DIR/session
 # Card 12's device is a link to itself: its open fails with ELOOP, which MIPS numbers
 # otherwise than the other ABIs.
@@ -51,6 +52,7 @@ while read -r name boards words; do
   case $words in
     '>/dev/full'*) printf 'tfull %s %s\n' "$name" "${words#>/dev/full}" ;;
     '@lock '*) printf 'tlock %s %s\n' "$name" "${words#@lock }" ;;
+    '@as '*) printf 'tas %s %s\n' "$name" "${words#@as }" ;;
     *) printf 't %s %s\n' "$name" "$words" ;;
   esac >>"$session"
 done <e2e/tables/cases

@@ -1,5 +1,7 @@
 #include "model.hpp"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -48,6 +50,19 @@ std::size_t valueBytes(const ModelElement& e) {
       return sizeof e.values;
   }
   return std::min(sizeof e.values, slot * e.count);
+}
+
+// The kernel's check of an open (generic_permission): the owner's bits for the owner,
+// else the group's for a member of the node's group, else the others'; root passes.
+// The access mode asks to read, write or both, and 3, for requests alone, both.
+bool permits(const ModelCard& card, const ModelUser& user, int flags) {
+  if (user.uid == 0) return true;
+  constexpr unsigned kAsked[] = {04, 02, 06, 06};  // by O_ACCMODE
+  const unsigned asked = kAsked[flags & O_ACCMODE];
+  const bool member =
+      user.gid == card.group || std::count(user.groups.begin(), user.groups.end(), card.group) > 0;
+  const unsigned shift = user.uid == card.owner ? 6 : member ? 3 : 0;
+  return (card.mode >> shift & asked) == asked;
 }
 
 }  // namespace
@@ -99,12 +114,13 @@ ModelElement& ModelCard::integer64(std::string_view name, std::vector<std::int64
   return e;
 }
 
-int Model::open(const char* path, int) {
+int Model::open(const char* path, int flags) {
   std::string_view p(path);
   if (p.substr(0, kDevicePrefix.size()) != kDevicePrefix) return -ENOENT;
   auto number = readSigned32(p.substr(kDevicePrefix.size()));
   if (!number || !cards.count(*number) || *number < 0) return -ENOENT;
   if (int e = cards[*number].openError) return -e;
+  if (!permits(cards[*number], user, flags)) return -EACCES;
   openCards_[nextFd_] = *number;
   return nextFd_++;
 }

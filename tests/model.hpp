@@ -46,6 +46,11 @@ struct ModelElement {
 
 struct ModelCard {
   std::deque<ModelElement> elements;  // a deque keeps references to added elements valid
+  // The device node, whose bits an open must pass before the driver sees it: 0600
+  // root:root, as devtmpfs makes it.
+  unsigned mode = 0600;
+  unsigned owner = 0, group = 0;
+  // Answered before the node's bits are checked, as an error of the path is.
   int openError = 0;
   int listCountError = 0;                    // ELEM_LIST with no space
   int listIdsError = 0;                      // ELEM_LIST with space
@@ -76,6 +81,13 @@ constexpr unsigned long kElemLock = 0x40405514;
 // Sets the Name bytes of an identity; a name of 44 bytes leaves no NUL.
 void setName(elemID& id, std::string_view name);
 
+// Who opens the device: the ids that the kernel's permission check takes.
+struct ModelUser {
+  unsigned uid = 0;  // root passes whatever the node's bits
+  unsigned gid = 0;
+  std::vector<unsigned> groups;  // supplementary
+};
+
 struct RequestCounts {
   int list = 0, info = 0, read = 0, write = 0;
   int total() const { return list + info + read + write; }
@@ -84,6 +96,7 @@ struct RequestCounts {
 class Model final : public System {
  public:
   std::map<int, ModelCard> cards;
+  ModelUser user;  // root
 
   // What the program wrote, and how many write calls it made per stream.
   std::string out, err;
@@ -100,7 +113,9 @@ class Model final : public System {
 
   ModelCard& card(int number) { return cards[number]; }
 
-  // Each open gives a descriptor of its own; closing one releases its claims.
+  // Each open gives a descriptor of its own; closing one releases its claims. The
+  // node's bits decide it, as the flags' access mode asks; no request checks that mode
+  // later, as the driver's do not (sound/core/control.c).
   int open(const char* path, int flags) override;
   int ioctl(int fd, unsigned long request, void* record) override;
   int close(int fd) override;

@@ -30,6 +30,11 @@ using namespace korvel::test;
 
 const std::string kAbi = sizeof(long) == 4 ? "ilp32" : "lp64";
 
+struct Access {
+  ModelUser user;
+  unsigned mode, group;
+};
+
 struct Case {
   std::string name;
   std::string kernel;
@@ -40,6 +45,9 @@ struct Case {
   bool fullStdout;  // korvel's standard output on a full device
   // The element that another process holds claimed with ELEM_LOCK, when there is one.
   std::optional<std::pair<int, std::string>> locked;
+  // The user other than root who runs korvel, and the mode and group of every control
+  // device for the run, when there is one.
+  std::optional<Access> access;
   std::vector<std::string> words;
 };
 
@@ -53,6 +61,19 @@ std::string slurp(const std::string& path) {
 std::vector<std::string> split(const std::string& s) {
   std::istringstream in(s);
   return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+}
+
+// UID:GID:GROUPS, the groups comma-separated, as the cases write a user.
+ModelUser userOf(const std::string& text) {
+  std::istringstream in(text);
+  ModelUser user;
+  std::string field;
+  std::getline(in, field, ':');
+  user.uid = std::stoul(field);
+  std::getline(in, field, ':');
+  user.gid = std::stoul(field);
+  while (std::getline(in, field, ',')) user.groups.push_back(std::stoul(field));
+  return user;
 }
 
 struct Board {
@@ -95,6 +116,11 @@ const Table& table() {
       std::optional<std::pair<int, std::string>> locked;
       std::string lockCard = field(), lockName = field();
       if (lockCard != "-") locked = {std::stoi(lockCard), lockName};
+      std::optional<Access> access;
+      std::string user = field(), mode = field(), group = field();
+      if (user != "-")
+        access = Access{userOf(user), static_cast<unsigned>(std::stoul(mode, nullptr, 8)),
+                        static_cast<unsigned>(std::stoul(group))};
       std::vector<std::string> words;
       for (int n = std::stoi(field()); n > 0; --n) words.push_back(field());
       // The generations that the case's boards of this ABI boot.
@@ -103,7 +129,7 @@ const Table& table() {
         if (const Board& b = t.boards.at(board); b.abi == kAbi)
           kernels.insert(b.kernels.begin(), b.kernels.end());
       for (const std::string& k : kernels)
-        t.cases.push_back({name, k, variants.at(k), full, locked, words});
+        t.cases.push_back({name, k, variants.at(k), full, locked, access, words});
     }
     return t;
   }();
@@ -298,6 +324,13 @@ TEST_P(ModelAsKernel, AnswersAsTheBoardsDid) {
     id.Iface = 2;  // mixer
     setName(id, name);
     ASSERT_EQ(model.ioctl(fd, kElemLock, &id), 0) << "lock " << name;
+  }
+  if (c.access) {
+    for (auto& [number, card] : model.cards) {
+      card.mode = c.access->mode;
+      card.group = c.access->group;
+    }
+    model.user = c.access->user;
   }
   EXPECT_EQ(runKorvel(model, c.words), golden(c)) << "case " << c.name << " on " << c.kernel;
 }

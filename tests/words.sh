@@ -7,7 +7,9 @@
 # then per case its name, the boards it runs on (space-separated, as line_boards in
 # boards.sh resolves them for e2e/run.sh), where korvel's standard output goes (- or
 # /dev/full), the card and name of the element another process holds claimed (- and
-# an empty name for none), the number of words and the words.
+# an empty name for none), the user who runs korvel and the mode and group of the
+# control devices (UID:GID:GROUPS, MODE, GROUP; - and two empty fields for root on the
+# devices as they are), the number of words and the words.
 #
 #   tests/words.sh CASES >OUT
 #
@@ -32,11 +34,12 @@ while read -r name boards words; do
   to=-
   case $words in '>/dev/full'*) to=/dev/full words=${words#>/dev/full} ;; esac
   eval "set -- $words"
-  lock_card=- lock_name=
-  if [ "${1:-}" = @lock ]; then
-    lock_card=$2 lock_name=$3
-    shift 3
-  fi
-  printf '%s\0%s\0%s\0%s\0%s\0%d\0' "$name" "$LINE_BOARDS" "$to" "$lock_card" "$lock_name" $#
+  lock_card=- lock_name= user=- mode= group=
+  case ${1:-} in
+    @lock) lock_card=$2 lock_name=$3 && shift 3 ;;
+    @as) user=$2 mode=$3 group=$4 && shift 4 ;;
+  esac
+  printf '%s\0' "$name" "$LINE_BOARDS" "$to" "$lock_card" "$lock_name" "$user" "$mode" "$group"
+  printf '%d\0' $#
   [ $# = 0 ] || printf '%s\0' "$@"
 done <"$1"

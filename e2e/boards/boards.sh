@@ -281,11 +281,11 @@ board() {
 
 # The boards that a line of the tables runs on, into LINE_BOARDS: those that its boards
 # field $1 names, or where that is -, every board whose CARDS hold the card of korvel's
-# words $2 (the words after >/dev/full or @lock CARD NAME, as the shell reads them).
-# That card is the last that korvel takes, a -D before a signed 32-bit number, and 0
-# without one; a card that no board has (7, 12, -1) is absent alike everywhere, so
-# such a line runs on every board. run.sh, completion.sh and the model test (through
-# tests/words.sh) all select by it.
+# words $2 (the words after >/dev/full, @lock CARD NAME or @as USER MODE GROUP, as the
+# shell reads them). That card is the last that korvel takes, a -D before a signed
+# 32-bit number, and 0 without one; a card that no board has (7, 12, -1) is absent
+# alike everywhere, so such a line runs on every board. run.sh, completion.sh and the
+# model test (through tests/words.sh) all select by it.
 line_boards() {
   local card=0 sign n b
   LINE_BOARDS=${1//,/ }
@@ -300,7 +300,7 @@ line_boards() {
     for b in $BOARDS_ALL; do BOARD_CARDS[$b]=$(board "$b" && echo $CARDS); done
   fi
   eval "set -- ${2#>/dev/full}"
-  [ "${1-}" != @lock ] || shift 3
+  case ${1-} in @lock) shift 3 ;; @as) shift 4 ;; esac
   while [ $# -gt 0 ]; do
     if [ "$1" = -D ] && [[ ${2-} =~ ^([+-]?)0*([0-9]{1,10})$ ]]; then
       sign=${BASH_REMATCH[1]#+} n=$((10#${BASH_REMATCH[2]}))

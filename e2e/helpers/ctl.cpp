@@ -1,5 +1,6 @@
 // Test helper for the boards: adds the user-defined controls of the test card and
-// saves and restores the state of every card, so that each case starts alike.
+// saves and restores the state of every card, so that each case starts alike; runs
+// korvel as a user who is not root.
 //
 //   ctl add CARD       add the controls of card.hpp to CARD and give them their values
 //   ctl save FILE      store the values of every readable, writable element
@@ -8,8 +9,11 @@
 //                      items: the card as the model test sets it up
 //   ctl lock CARD NAME claim the mixer element NAME of CARD (ELEM_LOCK), say "locked"
 //                      on standard output, and hold it until killed
+//   ctl as UID:GID:GROUPS PROGRAM ARGS...
+//                      run PROGRAM as that user, in those groups (comma-separated)
 //
 // Built static for the board's ABI; the records come from the kernel's own header.
+#include <grp.h>
 #include <sound/asound.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -227,6 +231,37 @@ void lock(int card, const char* name) {
   for (;;) pause();
 }
 
+// An id of USER's, up to the separator SEP or its end, into ID; false when it is no
+// number.
+bool idOf(const char*& user, char sep, unsigned& id) {
+  char* end;
+  errno = 0;
+  unsigned long n = strtoul(user, &end, 10);
+  if (end == user || errno != 0 || n > UINT_MAX || (*end != sep && *end != '\0')) return false;
+  id = static_cast<unsigned>(n);
+  user = *end ? end + 1 : end;
+  return true;
+}
+
+// The groups first, then the group, then the user, since giving up root's user id gives
+// up the right to change the other two. No password is asked, as no login is made.
+[[noreturn]] void runAs(const char* user, char** program) {
+  const char* at = user;
+  uid_t uid;
+  gid_t gid;
+  std::vector<gid_t> groups;
+  bool ok = idOf(at, ':', uid) && idOf(at, ':', gid);
+  for (gid_t g; ok && *at != '\0'; groups.push_back(g)) ok = idOf(at, ',', g);
+  if (!ok) {
+    errno = EINVAL;
+    die("as", user);
+  }
+  if (setgroups(groups.size(), groups.data()) < 0 || setgid(gid) < 0 || setuid(uid) < 0)
+    die("as", user);
+  execvp(program[0], program);
+  die("exec", program[0]);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -240,9 +275,12 @@ int main(int argc, char** argv) {
     show(atoi(argv[2]));
   } else if (argc == 4 && strcmp(argv[1], "lock") == 0) {
     lock(atoi(argv[2]), argv[3]);
+  } else if (argc >= 4 && strcmp(argv[1], "as") == 0) {
+    runAs(argv[2], argv + 3);
   } else {
     fprintf(stderr,
-            "usage: ctl add CARD | save FILE | restore FILE | info CARD | lock CARD NAME\n");
+            "usage: ctl add CARD | save FILE | restore FILE | info CARD | lock CARD NAME"
+            " | as UID:GID:GROUPS PROGRAM ARGS...\n");
     return 2;
   }
   return 0;
