@@ -4,8 +4,9 @@
 # same requests and one write per row, nothing formatted) in ROUNDS rounds of RUNS
 # listings of each, taking turns, as the ratios of the medians and the minimums; the
 # peak resident memory of one listing, measured there; the stripped sizes of the
-# ARMv7 and the ARMv5TE executables; their user-space instructions per listed row,
-# the system calls' wrappers included, counted under user-mode qemu with the card in
+# ARMv7 and the ARMv5TE executables; the pages of code and constants that the rows of
+# the ARMv7 build read, and the user-space instructions per listed row of both, the
+# system calls' wrappers included, counted under user-mode qemu with the card in
 # memory; the element requests and write calls of one listing, counted on the model.
 #
 #   bench/run.sh [KORVEL]      BENCH_CONTROLS (default 1024), BENCH_ROUNDS (default 5),
@@ -59,17 +60,11 @@ armel_size=$(stat -c %s "$DIR/armel.stripped")
 cmake --build --preset armel --target bench_rows >/dev/null
 armel_rows=$(bench/count-rows.py build/armel/bench/bench_rows "$N" arm-linux-gnueabi-nm arm1176 2>/dev/null)
 
-# The pages that the row path's functions and constants (KORVEL_ROW_PATH, KORVEL_ROW_DATA)
-# take in the executable.
-hot=$(arm-linux-gnueabihf-objdump -t build/armv7/libkorvel_core.a |
-  awk '($3 == "F" || $3 == "O") && $4 ~ /^\.text\.hot\.row/ { print $6 }')
-lo=0 hi=0 bytes=0
-while read -r address length _ name; do
-  start=$((16#$address)) end=$((16#$address + 16#$length)) bytes=$((bytes + end - start))
-  { [ "$lo" = 0 ] || [ "$start" -lt "$lo" ]; } && lo=$start
-  [ "$end" -gt "$hi" ] && hi=$end
-done < <(arm-linux-gnueabihf-nm -S "$KORVEL" | grep -wFf <(echo "$hot"))
-pages=$(((hi - 1) / 4096 - lo / 4096 + 1))
+# The pages of code and constants that a listing's rows read, measured on the ARMv7
+# build (bench/row-pages.py, also make check-pages); what each page holds is shown
+# when the target is missed.
+pages_missed=0
+pages=$(bench/row-pages.py build/armv7/bench/bench_rows 2>"$DIR/row-pages") || pages_missed=1
 
 # A figure's line with its verdict; a missed target fails the benchmark.
 missed=0
@@ -85,7 +80,8 @@ figure "bench: one listing against the floor, ratio of the medians: $ratio (targ
 cap_of() { (. e2e/boards/targets.sh && target "$1" && echo "$CAP"); }
 cap=$(cap_of armv7) armel_cap=$(cap_of armel)
 figure "bench: stripped ARMv7 executable, as released: $size bytes (target at most $cap)" "$size" "$cap"
-figure "bench: the code and constants that every row reads, ARMv7: $bytes bytes on $pages page(s) (target 1 page of 4 KiB)" "$pages" 1
+echo "bench: $pages"
+[ "$pages_missed" = 0 ] || { cat "$DIR/row-pages"; missed=1; }
 figure "bench: peak resident memory of one listing: $kib KiB (target at most 1024 KiB)" "$kib" 1024
 figure "bench: user-space instructions, ARMv7, card in memory: $rows (target at most 700 per row)" "$per_row" 700
 figure "bench: stripped ARMv5TE executable, as released: $armel_size bytes (target at most $armel_cap)" "$armel_size" "$armel_cap"

@@ -12,6 +12,7 @@ string(REGEX REPLACE " *\\| *" ";" korvel_row "${korvel_row}")
 list(GET korvel_row 2 KORVEL_TRIPLET)
 list(GET korvel_row 5 korvel_musl)
 list(GET korvel_row 6 CMAKE_SYSTEM_PROCESSOR)
+list(GET korvel_row 11 KORVEL_UNIT_CPU)
 set(CMAKE_SYSTEM_NAME Linux)
 
 set(KORVEL_LIBC musl CACHE STRING "The C library: musl, static and shipped; glibc, for the tests")

@@ -42,7 +42,7 @@ check-readme:
 check-news:
 	./scripts/check-news NEWS.md packaging/changelog
 
-# The static builds compile with exactly the flags of their toolchain files, which it
-# prints (scripts/check-flags).
-check-flags: all
-	./scripts/check-flags $(addprefix build/,$(TARGETS))
+# The static builds and the unit tests' glibc builds compile with exactly the flags of
+# their toolchain files, which it prints (scripts/check-flags).
+check-flags: all $(GLIBC_TESTS)
+	./scripts/check-flags $(addprefix build/,$(TARGETS) $(GLIBC_TESTS))

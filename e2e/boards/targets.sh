@@ -16,20 +16,23 @@
 #   CAP      its most bytes, or -
 #   GLIBC    what a glibc build of it serves: tests (the unit tests under qemu, the
 #            preset NAME-glibc) and helpers (the boards' helpers, helpers-NAME)
+#   UNIT_CPU qemu's core that runs the unit tests (- without tests): OLDEST, unless
+#            the glibc of ARCH needs more: Debian's MIPS ports are hard-float, and
+#            qemu's user mode emulates no FPU that the core lacks, as the kernel does
 #   READELF  the machine readelf names; FILE_SAYS what file(1) starts with
 # Derived: PACKAGE_ARCHES (DEBS, space-separated, empty for -), MUSL_TRIPLE (Debian's
 # musl triplet), CXX_PKG (the compiler's package), MUSL_ROOT (where an unpacked or built
 # musl lies, or empty).
 TARGETS_TABLE='
-name    | file    | triple              | arch    | debs        | musl   | cpu     | oldest     | before  | cap   | glibc         | readelf                       | file_says
-armv7   | armv7   | arm-linux-gnueabihf | armhf   | -           | debian | arm     | cortex-a8  | arm1176 | 32768 | tests,helpers | ARM                           | ELF 32-bit LSB executable, ARM, EABI5
-armel   | armv5te | arm-linux-gnueabi   | armel   | armel,armhf | debian | arm     | arm926     | ti925t  | 40960 | helpers       | ARM                           | ELF 32-bit LSB executable, ARM, EABI5
-aarch64 | aarch64 | aarch64-linux-gnu   | arm64   | arm64       | debian | aarch64 | cortex-a53 | -       | -     | tests,helpers | AArch64                       | ELF 64-bit LSB executable, ARM aarch64
-x86_64  | x86_64  | x86_64-linux-gnu    | amd64   | amd64       | debian | x86_64  | qemu64     | -       | -     | helpers       | Advanced Micro Devices X86-64 | ELF 64-bit LSB executable, x86-64
-riscv64 | riscv64 | riscv64-linux-gnu   | riscv64 | riscv64     | trixie | riscv64 | rv64       | -       | -     | tests,helpers | RISC-V                        | ELF 64-bit LSB executable, UCB RISC-V, RVC, double-float ABI
-mipsel  | mipsel  | mipsel-linux-gnu    | mipsel  | mipsel      | debian | mipsel  | 24Kc       | 4Kc     | 49152 | tests,helpers | MIPS R3000                    | ELF 32-bit LSB executable, MIPS, MIPS32 rel2
-mips    | mips    | mips-linux-gnu      | mips    | mips        | source | mips    | 24Kc       | 4Kc     | 49152 | tests,helpers | MIPS R3000                    | ELF 32-bit MSB executable, MIPS, MIPS32 rel2
-i386    | i386    | i686-linux-gnu      | i386    | i386        | debian | i386    | pentium2   | -       | 49152 | tests,helpers | Intel 80386                   | ELF 32-bit LSB executable, Intel 80386
+name    | file    | triple              | arch    | debs        | musl   | cpu     | oldest     | before  | cap   | glibc         | unit_cpu   | readelf                       | file_says
+armv7   | armv7   | arm-linux-gnueabihf | armhf   | -           | debian | arm     | cortex-a8  | arm1176 | 32768 | tests,helpers | cortex-a8  | ARM                           | ELF 32-bit LSB executable, ARM, EABI5
+armel   | armv5te | arm-linux-gnueabi   | armel   | armel,armhf | debian | arm     | arm926     | ti925t  | 40960 | tests,helpers | arm926     | ARM                           | ELF 32-bit LSB executable, ARM, EABI5
+aarch64 | aarch64 | aarch64-linux-gnu   | arm64   | arm64       | debian | aarch64 | cortex-a53 | -       | -     | tests,helpers | cortex-a53 | AArch64                       | ELF 64-bit LSB executable, ARM aarch64
+x86_64  | x86_64  | x86_64-linux-gnu    | amd64   | amd64       | debian | x86_64  | qemu64     | -       | -     | helpers       | -          | Advanced Micro Devices X86-64 | ELF 64-bit LSB executable, x86-64
+riscv64 | riscv64 | riscv64-linux-gnu   | riscv64 | riscv64     | trixie | riscv64 | rv64       | -       | -     | tests,helpers | rv64       | RISC-V                        | ELF 64-bit LSB executable, UCB RISC-V, RVC, double-float ABI
+mipsel  | mipsel  | mipsel-linux-gnu    | mipsel  | mipsel      | debian | mipsel  | 24Kc       | 4Kc     | 49152 | tests,helpers | 24Kf       | MIPS R3000                    | ELF 32-bit LSB executable, MIPS, MIPS32 rel2
+mips    | mips    | mips-linux-gnu      | mips    | mips        | source | mips    | 24Kc       | 4Kc     | 49152 | tests,helpers | 24Kf       | MIPS R3000                    | ELF 32-bit MSB executable, MIPS, MIPS32 rel2
+i386    | i386    | i686-linux-gnu      | i386    | i386        | debian | i386    | pentium2   | -       | 49152 | tests,helpers | pentium2   | Intel 80386                   | ELF 32-bit LSB executable, Intel 80386
 '
 
 # Each row read once, its fields trimmed and joined by |, by its name.
@@ -55,7 +58,7 @@ target() {
     echo "korvel: unknown target '$1' ($TARGETS_ALL)" >&2
     return 1
   fi
-  IFS='|' read -r NAME FILE TRIPLE ARCH DEBS MUSL CPU OLDEST BEFORE CAP GLIBC READELF FILE_SAYS <<<"${TARGET_ROWS[$1]}"
+  IFS='|' read -r NAME FILE TRIPLE ARCH DEBS MUSL CPU OLDEST BEFORE CAP GLIBC UNIT_CPU READELF FILE_SAYS <<<"${TARGET_ROWS[$1]}"
   # The architectures of its packages, none for -.
   PACKAGE_ARCHES=${DEBS//,/ }
   [ "$DEBS" != - ] || PACKAGE_ARCHES=""
