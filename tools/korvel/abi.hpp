@@ -114,7 +114,8 @@ constexpr AbiFigures kAbi{4, 8, 72, 20, 84, 712, 72, 584, 0xC0485510u, 0xC2C8551
 // i386: as 32-bit ARM, but a 64-bit integer is aligned to 4 in a struct, so elemValue's
 // union follows its indirect flag at once.
 constexpr AbiFigures kAbi{4, 4, 72, 20, 84, 708, 68, 580, 0xC0485510u, 0xC2C45512u, 0xC2C45513u};
-#elif defined(__aarch64__) || defined(__x86_64__) || (defined(__riscv) && __riscv_xlen == 64)
+#elif defined(__aarch64__) || defined(__x86_64__) || (defined(__riscv) && __riscv_xlen == 64) || \
+    (defined(__mips__) && _MIPS_SIM == _ABI64) || defined(__powerpc64__) || defined(__s390x__)
 constexpr AbiFigures kAbi{8, 8, 80, 24, 88, 1224, 72, 1096, 0xC0505510u, 0xC4C85512u, 0xC4C85513u};
 #endif
 static_assert(sizeof(long) == kAbi.word && sizeof(void*) == kAbi.word &&
