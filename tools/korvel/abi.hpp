@@ -82,9 +82,9 @@ struct elemValue {
 };
 
 // _IOWR('U', number, record): read-write request of group 'U' sized by its record.
-// MIPS encodes requests its own way (asm/ioctl.h: three direction bits over a 13-bit
-// size, its read and write bits the other way round from the generic ones), which
-// gives a read-write request of under 8 KiB the same number.
+// MIPS and PowerPC encode requests their own way (asm/ioctl.h: three direction bits
+// over a 13-bit size, the read and write bits the other way round from the generic
+// ones), which gives a read-write request of under 8 KiB the same number.
 constexpr std::uint32_t requestCode(std::uint32_t number, std::size_t recordSize) {
   return 0xC0000000u + static_cast<std::uint32_t>(recordSize) * 65536u + 0x5500u + number;
 }
