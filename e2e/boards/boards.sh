@@ -9,10 +9,11 @@
 # (NUMBER=NAME of each real card, whose inventory is e2e/cards/NAME.txt), RUNS (the
 # executables it runs, by preset: the first is its own, build/PRESET/korvel, each
 # other a run of its own), FAULTS (those of them that run the fault and stress
-# tables, each PRESET, or PRESET@GEN,GEN on those generations only), COMPLETION (yes when the completion test types at it), HELPERS (the ABI of
-# the helpers: the preset helpers-HELPERS builds them); DTB (the device tree of the
-# kernel package to boot with), MEM and KARGS (kernel arguments beyond the console's)
-# where a board needs them; BACKPORTS (GENERATION=SUITE for each generation whose
+# tables, each PRESET, or PRESET@GEN,GEN on those generations only), COMPLETION (yes
+# when the completion test types at it), HELPERS (the ABI of the helpers: the preset
+# helpers-HELPERS builds them); DTB (the device tree of the kernel package to boot
+# with), MEM and KARGS (kernel arguments beyond the console's) where a board needs
+# them; BACKPORTS (GENERATION=SUITE for each generation whose
 # kernel the board takes from a backports suite rather than from its release);
 # KCONFIG (the config fragment of the kernel that the kit builds from Debian's source,
 # with a busybox likewise, for an ARCH that Debian ships neither for; META is then
@@ -110,7 +111,8 @@ apt_ready() {
     return 0
   mkdir -p "$dir/sources.list.d" "$dir/lists/partial" "$dir/cache/archives/partial"
   apt-get indextargets --format '$(ORIGIN) $(REPO_URI) $(RELEASE) $(COMPONENT)' 'Created-By: Packages' |
-    awk -v suite="${suite%-backports}" -v bpo="${suite#"${suite%-backports}"}" -v src=" $APT_SOURCES " '$1 == "Debian" {
+    awk -v suite="${suite%-backports}" -v bpo="${suite#"${suite%-backports}"}" \
+      -v src=" $APT_SOURCES " '$1 == "Debian" {
       sub(/^[^-]*/, suite, $3); print "deb", $2, $3, $4
       if (bpo != "" && $3 == suite) print "deb", $2, suite bpo, $4
       if (index(src, " " suite " ")) print "deb-src", $2, $3, $4 }' |

@@ -2,10 +2,11 @@
 # Makes the boot kit of one board and kernel generation under build/e2e/kit/BOARD/KERNEL:
 # Debian's kernel of the board's architecture from the release that ships that
 # generation (or the backports suite that the row's BACKPORTS names), the modules to
-# load with those they depend on, in load order, and a static busybox. The kit is reused while apt offers the same packages, and remade
-# when one changes. A board with a KCONFIG, whose architecture Debian ships neither
-# for, has both built from Debian's source (e2e/boards/linux.sh, e2e/boards/busybox.sh),
-# and its kit is remade when either is built again.
+# load with those they depend on, in load order, and a static busybox. The kit is
+# reused while apt offers the same packages, and remade when one changes. A board
+# with a KCONFIG, whose architecture Debian ships neither for, has both built from
+# Debian's source (e2e/boards/linux.sh, e2e/boards/busybox.sh), and its kit is
+# remade when either is built again.
 #
 #   e2e/boards/kit.sh BOARD [KERNEL]     (the board's default generation when not given)
 #
