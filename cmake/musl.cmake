@@ -32,10 +32,11 @@ set(CMAKE_CXX_LINK_EXECUTABLE
   "${KORVEL_MUSL_TRIPLET}-gcc <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -no-pie -Wl,--gc-sections")
 # ARM segments at 64 KiB, so that arm64 kernels with 16K or 64K pages load them, the
-# 32-bit ones through compat too; musl applies no RELRO to a static executable, so
-# the padding for its page goes. The data follows the code in the file with no
-# padding to a page of its own: the kernel maps the page that they share twice.
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(arm|aarch64)$")
+# 32-bit ones through compat too, as PowerPC's are for its kernels of 64K pages; musl
+# applies no RELRO to a static executable, so the padding for its page goes. The data
+# follows the code in the file with no padding to a page of its own: the kernel maps
+# the page that they share twice.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(arm|aarch64|ppc64le)$")
   string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT
     " -Wl,-z,max-page-size=0x10000 -Wl,-z,common-page-size=64 -Wl,-z,norelro")
 endif()

@@ -58,12 +58,12 @@ while read -r name boards words; do
 done <e2e/tables/cases
 # The fault table (name, boards, the change, korvel's words) and then the stress
 # table (name, boards, the stress helper's words); golden files in e2e/golden/fault.
-# They run in the runs of the row's FAULTS on each generation: the ARMv5TE
+# They run in the runs of the row's FAULTS on their generations: the ARMv5TE
 # run makes the requests of the ARMv7 run on the same board, and a 64-bit ARM board's
 # 32-bit run those of the armv7 board.
 mkdir -p "$DIR/got/fault"
 exe=${RUN_SUFFIX:--${RUNS%% *}}
-if [[ " $FAULTS " == *" ${exe#-} "* ]]; then
+if faults_on "${exe#-}" "$KERNEL"; then
   for table in faults:tfault stress:tstress; do
     while read -r name boards words; do
       case $name in '' | '#'*) continue ;; esac

@@ -22,7 +22,7 @@ E2E_OWN = $(call e2e_runs,$(E2E_BOARDS),)
 # The runs that make the fault and stress tables' requests, each a few times as long as
 # another run.
 E2E_FAULTS = $(shell bash -c '. e2e/boards/boards.sh && for b in $(E2E_BOARDS); do board $$b && for k in $$KERNELS; do \
-  for f in $$FAULTS; do [ $$f = $${RUNS%% *} ] && echo e2e-$$b-$$k || echo e2e-$$b-$$f-$$k; done; done; done')
+  for f in $$RUNS; do faults_on $$f $$k || continue; [ $$f = $${RUNS%% *} ] && echo e2e-$$b-$$k || echo e2e-$$b-$$f-$$k; done; done; done')
 # One emulated CPU per run.
 E2E_JOBS = $(JOBS)
 

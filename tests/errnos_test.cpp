@@ -53,8 +53,9 @@ TEST(ErrnoText, LinuxDescriptionsInLowerCase) {
 }
 
 // The numbers as this ABI's kernel gives them, where MIPS's differ from the others':
-// most from 35 up (arch/mips/include/uapi/asm/errno.h). A number that the ABI leaves
-// undefined, or whose name has no text elsewhere, prints as the number.
+// most from 35 up (arch/mips/include/uapi/asm/errno.h), and PowerPC's EDEADLOCK
+// (arch/powerpc/include/uapi/asm/errno.h). A number that the ABI leaves undefined, or
+// whose name has no text elsewhere, prints as the number.
 TEST(ErrnoText, TheAbisOwnNumbers) {
   struct Case {
     int number;
@@ -99,7 +100,11 @@ TEST(ErrnoText, TheAbisOwnNumbers) {
     {122, "disk quota exceeded"},
     {133, "memory page has hardware error"},
     {41, "errno 41"},
+#if defined(__powerpc__)
+    {58, "resource deadlock avoided"},  // EDEADLOCK, a number of its own on PowerPC
+#else
     {58, "errno 58"},
+#endif
     {134, "errno 134"},
     {1133, "errno 1133"},
 #endif

@@ -71,8 +71,8 @@ struct ModelCard {
 
 // SNDRV_CTL_IOCTL_ELEM_LOCK, _IOW('U', 0x14, elemID): claims an element for the
 // descriptor, so that the kernel refuses writes to it through every other one. A
-// write-only request has bit 30 set, bit 31 on MIPS (asm/ioctl.h).
-#if defined(__mips__)
+// write-only request has bit 30 set, bit 31 on MIPS and PowerPC (their asm/ioctl.h).
+#if defined(__mips__) || defined(__powerpc__)
 constexpr unsigned long kElemLock = 0x80405514;
 #else
 constexpr unsigned long kElemLock = 0x40405514;

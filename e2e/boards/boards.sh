@@ -9,17 +9,20 @@
 # (NUMBER=NAME of each real card, whose inventory is e2e/cards/NAME.txt), RUNS (the
 # executables it runs, by preset: the first is its own, build/PRESET/korvel, each
 # other a run of its own), FAULTS (those of them that run the fault and stress
-# tables), COMPLETION (yes when the completion test types at it), HELPERS (the ABI of
-# the helpers: the preset helpers-HELPERS builds them); DTB (the device tree of the
-# kernel package to boot with), MEM and KARGS (kernel arguments beyond the console's)
-# where a board needs them; KCONFIG (the config fragment of the kernel that the kit
-# builds from Debian's source, with a busybox likewise, for an ARCH that Debian ships
-# neither for; META is then unused). `make boards` prints the rows.
+# tables, each PRESET, or PRESET@GEN,GEN on those generations only), COMPLETION (yes
+# when the completion test types at it), HELPERS (the ABI of the helpers: the preset
+# helpers-HELPERS builds them); DTB (the device tree of the kernel package to boot
+# with), MEM and KARGS (kernel arguments beyond the console's) where a board needs
+# them; BACKPORTS (GENERATION=SUITE for each generation whose
+# kernel the board takes from a backports suite rather than from its release);
+# KCONFIG (the config fragment of the kernel that the kit builds from Debian's source,
+# with a busybox likewise, for an ARCH that Debian ships neither for; META is then
+# unused). `make boards` prints the rows.
 
 # The loopback driver makes card 0 as it comes and card 1 small, for our controls.
 ALOOP_ARGS="index=0,1 enable=1,1 pcm_substreams=8,1"
 
-BOARDS_ALL="armv7 arm64 arm64-16k x86_64 riscv64 armv6 mipsel mips i386"
+BOARDS_ALL="armv7 arm64 arm64-16k x86_64 riscv64 armv6 mipsel mips i386 ppc64el mips64el s390x"
 
 # Kernel generations, each the Debian release that ships it; 6.1 is the one the
 # plain golden files hold.
@@ -49,6 +52,17 @@ suite_of() {
     *) echo "e2e: unknown kernel '$1' ($KERNELS_ALL)" >&2; return 1 ;;
   esac
 }
+# The suite that the board of the last board() call takes generation $1's kernel
+# from: its release, or the one that BACKPORTS names for it.
+board_suite() {
+  local b
+  for b in $BACKPORTS; do [ "${b%%=*}" != "$1" ] || { echo "${b#*=}"; return 0; }; done
+  suite_of "$1"
+}
+# The configuration of a generation (a number) or of a suite (a name) is that suite's.
+apt_suite() {
+  case $1 in [0-9]*) suite_of "$1" ;; *) echo "$1" ;; esac
+}
 
 # apt through the configuration of our own for a generation's release, under
 # build/e2e/apt/ (made by apt_ready), for APT_ARCHES; from any folder.
@@ -70,7 +84,7 @@ apt_arches() {
 apt_of() {
   local dir arch
   apt_arches
-  dir=$APT_ROOT/$(suite_of "$1")
+  dir=$APT_ROOT/$(apt_suite "$1")
   shift
   set -- "$@" -o Dir::Etc::sourcelist="$dir/sources.list" -o Dir::Etc::sourceparts="$dir/sources.list.d" \
     -o Dir::State::Lists="$dir/lists" -o Dir::State::status=/dev/null -o Dir::Cache="$dir/cache" \
@@ -79,24 +93,28 @@ apt_of() {
   "$@"
 }
 
-# Makes that configuration for a generation's release (say and die are the caller's;
-# the caller holds build/e2e/apt.lock): the machine's Debian suites, each one's release
-# name swapped for ours, with their source packages for the releases of APT_SOURCES.
+# Makes that configuration for a generation's release or a suite (say and die are the
+# caller's; the caller holds build/e2e/apt.lock): the machine's Debian suites, each
+# one's release name swapped for ours, with their source packages for the releases of
+# APT_SOURCES. A backports suite, RELEASE-backports, is its release's suites and
+# itself, since its busybox is the release's.
 # Its sources and lists are made again when a day old, or when APT_ARCHES or
 # APT_SOURCES is not what they were fetched for.
 APT_SOURCES="bookworm"
 apt_ready() {
   local suite dir
   apt_arches
-  suite=$(suite_of "$1")
+  suite=$(apt_suite "$1")
   dir=$APT_ROOT/$suite
   [ -f "$dir/sources.list" ] && [ "$(cat "$dir/architectures" 2>/dev/null)" = "$APT_ARCHES $APT_SOURCES" ] &&
     [ -n "$(find "$dir/lists" -maxdepth 1 -name '*_Packages*' -mmin -1440 | head -n1)" ] &&
     return 0
   mkdir -p "$dir/sources.list.d" "$dir/lists/partial" "$dir/cache/archives/partial"
   apt-get indextargets --format '$(ORIGIN) $(REPO_URI) $(RELEASE) $(COMPONENT)' 'Created-By: Packages' |
-    awk -v suite="$suite" -v src=" $APT_SOURCES " '$1 == "Debian" {
+    awk -v suite="${suite%-backports}" -v bpo="${suite#"${suite%-backports}"}" \
+      -v src=" $APT_SOURCES " '$1 == "Debian" {
       sub(/^[^-]*/, suite, $3); print "deb", $2, $3, $4
+      if (bpo != "" && $3 == suite) print "deb", $2, suite bpo, $4
       if (index(src, " " suite " ")) print "deb-src", $2, $3, $4 }' |
     sort -u >"$dir/sources.list"
   [ -s "$dir/sources.list" ] || die "the machine's apt sources name no Debian suite"
@@ -148,9 +166,9 @@ malta_cards() {
 
 board() {
   MODULES="snd-aloop"
-  CARDS="0 1"
+  CARDS="0 1" REAL=""
   KERNELS=$KERNELS_ALL
-  DTB="" MEM=256 KARGS="" COMPLETION=yes KCONFIG=""
+  DTB="" MEM=256 KARGS="" COMPLETION=yes KCONFIG="" BACKPORTS=""
   audio=0
   case $1 in
     armv7)
@@ -266,6 +284,38 @@ board() {
       CARDS="$CARDS 2 3 4 6 9 10 11 13 14 15"
       REAL="4=usb-stereo 6=hda-hp 9=ac97 10=es1370 11=sb16 13=cs4231a 14=pcsp 15=adlib"
       RUNS=i386 FAULTS=i386 HELPERS=i386 ;;
+    ppc64el)
+      # POWER9 under pseries, with the firmware's mitigations that TCG lacks turned off.
+      # No HDA: qemu builds ppc64 as a big-endian target and swaps the HDA controller's
+      # register writes, so the driver finds no codec. Debian's kernel has no
+      # CONFIG_COMPAT, so no 32-bit file runs here.
+      ARCH=ppc64el META=linux-image-powerpc64le ABI=lp64 CONSOLE=hvc0 KERNELS="6.1 6.12 7.2"
+      QEMU="qemu-system-ppc64 -M pseries,cap-cfpc=broken,cap-sbbc=broken,cap-ibs=broken,cap-ccf-assist=off"
+      QEMU="$QEMU -cpu POWER9 -vga none" QEMU_PKG=qemu-system-ppc
+      QEMU="$QEMU -device qemu-xhci,id=xhci"
+      sound usb-audio bus=xhci.0,port=1
+      sound ES1370
+      MODULES="$MODULES xhci-pci snd-usb-audio snd-ens1370"
+      CARDS="$CARDS 4 10" REAL="4=usb-stereo 10=es1370"
+      RUNS=ppc64le FAULTS=ppc64le HELPERS=ppc64le ;;
+    mips64el)
+      # The mipsel board's Malta with a 64-bit core; Debian's 6.12 for mips64el is in
+      # bookworm's backports, as trixie has no mips64el. The mipsel executable runs too,
+      # through the kernel's o32 compat layer (CONFIG_MIPS32_O32), and makes the fault
+      # tables' requests on 6.1 only: 6.12's kernel oopses in
+      # ptrace_get_syscall_info_entry, loading an o32 tracee's stack argument from
+      # the tracer's address space, at the tracer's first stop.
+      ARCH=mips64el META=linux-image-5kc-malta ABI=lp64 CONSOLE=ttyS0 KERNELS="6.1 6.12"
+      BACKPORTS="6.12=bookworm-backports"
+      QEMU="qemu-system-mips64el -M malta -cpu MIPS64R2-generic" QEMU_PKG=qemu-system-mips
+      malta_cards
+      RUNS="mips64el mipsel" FAULTS="mips64el mipsel@6.1" HELPERS=mips64el ;;
+    s390x)
+      # The only 64-bit big-endian machine here. qemu has no sound device or USB
+      # controller for it: its cards are the loopback ones.
+      ARCH=s390x META=linux-image-s390x ABI=lp64 CONSOLE=ttysclp0 KERNELS="6.1 6.12 7.2"
+      QEMU="qemu-system-s390x -M s390-ccw-virtio" QEMU_PKG=qemu-system-misc
+      RUNS=s390x FAULTS=s390x HELPERS=s390x ;;
     *)
       echo "e2e: unknown board '$1' ($BOARDS_ALL)" >&2
       return 1 ;;
@@ -277,6 +327,17 @@ board() {
   KORVEL_DEFAULT=build/${RUNS%% *}/korvel
   QEMU="$QEMU -m $MEM -nographic -no-reboot"
   APPEND="console=$CONSOLE quiet loglevel=0 panic=-1 rdinit=/init${KARGS:+ $KARGS}"
+}
+
+# Whether the run of executable $1 on generation $2 makes the fault and stress tables'
+# requests, as FAULTS of the last board() call says.
+faults_on() {
+  local f
+  for f in $FAULTS; do
+    [ "$f" != "$1" ] || return 0
+    [[ $f != "$1@"* || ",${f#*@}," != *",$2,"* ]] || return 0
+  done
+  return 1
 }
 
 # The boards that a line of the tables runs on, into LINE_BOARDS: those that its boards
@@ -322,8 +383,9 @@ line_boards() {
 
 # A 64-bit korvel on the arm64 board (the aarch64 executable) takes the 64-bit golden
 # files and a helper of its own ABI, and a run folder of its own; a 32-bit one on the
-# x86_64 board (the i386 executable) takes the 32-bit golden files and i386's helpers,
-# whose tracer stops at the 32-bit system call.
+# x86_64 board (the i386 executable) or the mips64el board (the mipsel one) takes the
+# 32-bit golden files and the helpers of its ABI, whose tracer stops at the 32-bit
+# system call.
 korvel_abi() {
   local class
   class=$(od -An -tx1 -j4 -N1 "$1" 2>/dev/null)
@@ -331,6 +393,8 @@ korvel_abi() {
     ABI=lp64 HELPERS=aarch64 RUN_SUFFIX=-aarch64
   elif [ "$ARCH" = amd64 ] && [ "$class" = " 01" ]; then
     ABI=ilp32 HELPERS=i386 RUN_SUFFIX=-i386
+  elif [ "$ARCH" = mips64el ] && [ "$class" = " 01" ]; then
+    ABI=ilp32 HELPERS=mipsel RUN_SUFFIX=-mipsel
   fi
 }
 

@@ -1,11 +1,12 @@
 #!/bin/bash
 # Makes the boot kit of one board and kernel generation under build/e2e/kit/BOARD/KERNEL:
 # Debian's kernel of the board's architecture from the release that ships that
-# generation, the modules to load with those they depend on, in load order, and a
-# static busybox. The kit is reused while apt offers the same packages, and remade
-# when one changes. A board with a KCONFIG, whose architecture Debian ships neither
-# for, has both built from Debian's source (e2e/boards/linux.sh, e2e/boards/busybox.sh),
-# and its kit is remade when either is built again.
+# generation (or the backports suite that the row's BACKPORTS names), the modules to
+# load with those they depend on, in load order, and a static busybox. The kit is
+# reused while apt offers the same packages, and remade when one changes. A board
+# with a KCONFIG, whose architecture Debian ships neither for, has both built from
+# Debian's source (e2e/boards/linux.sh, e2e/boards/busybox.sh), and its kit is
+# remade when either is built again.
 #
 #   e2e/boards/kit.sh BOARD [KERNEL]     (the board's default generation when not given)
 #
@@ -17,7 +18,7 @@ cd "$(dirname "$0")/../.."
 . e2e/boards/boards.sh
 board "$1"
 BOARD=$1 KERNEL=${2:-$KERNEL_DEFAULT}
-SUITE=$(suite_of "$KERNEL")
+SUITE=$(board_suite "$KERNEL")
 KIT=build/e2e/kit/$BOARD/$KERNEL
 mkdir -p build/e2e
 
@@ -66,8 +67,8 @@ if [ -n "$need" ]; then
 fi
 
 # The private configuration of one release, for every board's architecture.
-aptq() { apt_of "$KERNEL" "$@"; }
-locked apt_ready "$KERNEL"
+aptq() { apt_of "$SUITE" "$@"; }
+locked apt_ready "$SUITE"
 
 # apt keeps its cache of the lists in the configuration's cache folder, built by the
 # first query after an update; the boards' queries take turns so as to share it.

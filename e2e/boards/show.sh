@@ -20,6 +20,7 @@ for b in $BOARDS_ALL; do
   machine[$b]=${machine[$b]%% -m *}
   runs[$b]=$RUNS faults[$b]=$FAULTS kernels[$b]=$KERNELS
   package[$b]=${META:-built from $KCONFIG}
+  for p in $BACKPORTS; do package[$b]="${package[$b]}; ${p%%=*} from ${p#*=}"; done
   cards[$b]=""
   for n in $CARDS; do
     c=$n

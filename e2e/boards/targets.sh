@@ -10,6 +10,9 @@
 #   MUSL     where its musl comes from: debian (musl-dev:ARCH), a release's name (that
 #            release's musl-dev:ARCH, unpacked by scripts/musl-fetch), or source
 #            (Debian's source package, built by scripts/musl-build)
+#   MUSL_TRIPLE  Debian's musl triplet, which names its folders and its C driver
+#            (MUSL_TRIPLE-gcc); no rule gives it from the others (i386, powerpc64le,
+#            mips64el without the compiler's abi64)
 #   CPU      CMake's processor and qemu's: qemu-CPU-static runs it
 #   OLDEST   qemu's oldest core that runs it; BEFORE the one before, which must die at
 #            SIGILL (- where qemu has none, or runs the code there)
@@ -20,19 +23,21 @@
 #            the glibc of ARCH needs more: Debian's MIPS ports are hard-float, and
 #            qemu's user mode emulates no FPU that the core lacks, as the kernel does
 #   READELF  the machine readelf names; FILE_SAYS what file(1) starts with
-# Derived: PACKAGE_ARCHES (DEBS, space-separated, empty for -), MUSL_TRIPLE (Debian's
-# musl triplet), CXX_PKG (the compiler's package), MUSL_ROOT (where an unpacked or built
-# musl lies, or empty).
+# Derived: PACKAGE_ARCHES (DEBS, space-separated, empty for -), CXX_PKG (the compiler's
+# package), MUSL_ROOT (where an unpacked or built musl lies, or empty).
 TARGETS_TABLE='
-name    | file    | triple              | arch    | debs        | musl   | cpu     | oldest     | before  | cap   | glibc         | unit_cpu   | readelf                       | file_says
-armv7   | armv7   | arm-linux-gnueabihf | armhf   | -           | debian | arm     | cortex-a8  | arm1176 | 32768 | tests,helpers | cortex-a8  | ARM                           | ELF 32-bit LSB executable, ARM, EABI5
-armel   | armv5te | arm-linux-gnueabi   | armel   | armel,armhf | debian | arm     | arm926     | ti925t  | 40960 | tests,helpers | arm926     | ARM                           | ELF 32-bit LSB executable, ARM, EABI5
-aarch64 | aarch64 | aarch64-linux-gnu   | arm64   | arm64       | debian | aarch64 | cortex-a53 | -       | -     | tests,helpers | cortex-a53 | AArch64                       | ELF 64-bit LSB executable, ARM aarch64
-x86_64  | x86_64  | x86_64-linux-gnu    | amd64   | amd64       | debian | x86_64  | qemu64     | -       | -     | helpers       | -          | Advanced Micro Devices X86-64 | ELF 64-bit LSB executable, x86-64
-riscv64 | riscv64 | riscv64-linux-gnu   | riscv64 | riscv64     | trixie | riscv64 | rv64       | -       | -     | tests,helpers | rv64       | RISC-V                        | ELF 64-bit LSB executable, UCB RISC-V, RVC, double-float ABI
-mipsel  | mipsel  | mipsel-linux-gnu    | mipsel  | mipsel      | debian | mipsel  | 24Kc       | 4Kc     | 49152 | tests,helpers | 24Kf       | MIPS R3000                    | ELF 32-bit LSB executable, MIPS, MIPS32 rel2
-mips    | mips    | mips-linux-gnu      | mips    | mips        | source | mips    | 24Kc       | 4Kc     | 49152 | tests,helpers | 24Kf       | MIPS R3000                    | ELF 32-bit MSB executable, MIPS, MIPS32 rel2
-i386    | i386    | i686-linux-gnu      | i386    | i386        | debian | i386    | pentium2   | -       | 49152 | tests,helpers | pentium2   | Intel 80386                   | ELF 32-bit LSB executable, Intel 80386
+name     | file     | triple                  | arch     | debs        | musl   | musl_triple            | cpu      | oldest           | before  | cap   | glibc         | unit_cpu         | readelf                       | file_says
+armv7    | armv7    | arm-linux-gnueabihf     | armhf    | -           | debian | arm-linux-musleabihf   | arm      | cortex-a8        | arm1176 | 32768 | tests,helpers | cortex-a8        | ARM                           | ELF 32-bit LSB executable, ARM, EABI5
+armel    | armv5te  | arm-linux-gnueabi       | armel    | armel,armhf | debian | arm-linux-musleabi     | arm      | arm926           | ti925t  | 40960 | tests,helpers | arm926           | ARM                           | ELF 32-bit LSB executable, ARM, EABI5
+aarch64  | aarch64  | aarch64-linux-gnu       | arm64    | arm64       | debian | aarch64-linux-musl     | aarch64  | cortex-a53       | -       | -     | tests,helpers | cortex-a53       | AArch64                       | ELF 64-bit LSB executable, ARM aarch64
+x86_64   | x86_64   | x86_64-linux-gnu        | amd64    | amd64       | debian | x86_64-linux-musl      | x86_64   | qemu64           | -       | -     | helpers       | -                | Advanced Micro Devices X86-64 | ELF 64-bit LSB executable, x86-64
+riscv64  | riscv64  | riscv64-linux-gnu       | riscv64  | riscv64     | trixie | riscv64-linux-musl     | riscv64  | rv64             | -       | -     | tests,helpers | rv64             | RISC-V                        | ELF 64-bit LSB executable, UCB RISC-V, RVC, double-float ABI
+mipsel   | mipsel   | mipsel-linux-gnu        | mipsel   | mipsel      | debian | mipsel-linux-musl      | mipsel   | 24Kc             | 4Kc     | 49152 | tests,helpers | 24Kf             | MIPS R3000                    | ELF 32-bit LSB executable, MIPS, MIPS32 rel2
+mips     | mips     | mips-linux-gnu          | mips     | mips        | source | mips-linux-musl        | mips     | 24Kc             | 4Kc     | 49152 | tests,helpers | 24Kf             | MIPS R3000                    | ELF 32-bit MSB executable, MIPS, MIPS32 rel2
+i386     | i386     | i686-linux-gnu          | i386     | i386        | debian | i386-linux-musl        | i386     | pentium2         | -       | 49152 | tests,helpers | pentium2         | Intel 80386                   | ELF 32-bit LSB executable, Intel 80386
+ppc64le  | ppc64le  | powerpc64le-linux-gnu   | ppc64el  | ppc64el     | debian | powerpc64le-linux-musl | ppc64le  | power8           | power7  | 49152 | tests,helpers | power8           | PowerPC64                     | ELF 64-bit LSB executable, 64-bit PowerPC or cisco 7500, OpenPOWER ELF V2 ABI
+mips64el | mips64el | mips64el-linux-gnuabi64 | mips64el | mips64el    | debian | mips64el-linux-musl    | mips64el | MIPS64R2-generic | 5Kc     | 49152 | tests,helpers | MIPS64R2-generic | MIPS R3000                    | ELF 64-bit LSB executable, MIPS, MIPS64 rel2
+s390x    | s390x    | s390x-linux-gnu         | s390x    | s390x       | debian | s390x-linux-musl       | s390x    | qemu             | -       | 49152 | tests,helpers | qemu             | IBM S/390                     | ELF 64-bit MSB executable, IBM S/390
 '
 
 # Each row read once, its fields trimmed and joined by |, by its name.
@@ -58,13 +63,10 @@ target() {
     echo "korvel: unknown target '$1' ($TARGETS_ALL)" >&2
     return 1
   fi
-  IFS='|' read -r NAME FILE TRIPLE ARCH DEBS MUSL CPU OLDEST BEFORE CAP GLIBC UNIT_CPU READELF FILE_SAYS <<<"${TARGET_ROWS[$1]}"
+  IFS='|' read -r NAME FILE TRIPLE ARCH DEBS MUSL MUSL_TRIPLE CPU OLDEST BEFORE CAP GLIBC UNIT_CPU READELF FILE_SAYS <<<"${TARGET_ROWS[$1]}"
   # The architectures of its packages, none for -.
   PACKAGE_ARCHES=${DEBS//,/ }
   [ "$DEBS" != - ] || PACKAGE_ARCHES=""
-  # Debian's musl triplet: the CPU's name, then the triple's system with musl for gnu.
-  MUSL_TRIPLE=$CPU-${TRIPLE#*-}
-  MUSL_TRIPLE=${MUSL_TRIPLE/gnu/musl}
   CXX_PKG=g++-${TRIPLE//_/-}
   [ "$TRIPLE" != "$HOST_TRIPLE" ] || CXX_PKG=g++
   MUSL_ROOT=""
@@ -108,10 +110,10 @@ target_musl() {
 targets_print() {
   local t
   sed -n '2,$p' <<<"$TARGETS_TABLE" | sed '/^$/d; s/^/  /'
-  printf '\n  %-8s %-22s %-24s %-22s %s\n' name musl-triple compiler musl emulator
+  printf '\n  %-8s %-28s %-22s %s\n' name compiler musl emulator
   for t in $TARGETS_ALL; do
     target "$t"
-    printf '  %-8s %-22s %-24s %-22s %s\n' "$NAME" "$MUSL_TRIPLE" "$CXX_PKG" \
+    printf '  %-8s %-28s %-22s %s\n' "$NAME" "$CXX_PKG" \
       "$([ "$MUSL" = debian ] && echo "musl-dev:$ARCH" || echo "$MUSL_ROOT")" "qemu-$CPU-static -cpu $OLDEST"
   done
 }

@@ -82,9 +82,9 @@ struct elemValue {
 };
 
 // _IOWR('U', number, record): read-write request of group 'U' sized by its record.
-// MIPS encodes requests its own way (asm/ioctl.h: three direction bits over a 13-bit
-// size, its read and write bits the other way round from the generic ones), which
-// gives a read-write request of under 8 KiB the same number.
+// MIPS and PowerPC encode requests their own way (asm/ioctl.h: three direction bits
+// over a 13-bit size, the read and write bits the other way round from the generic
+// ones), which gives a read-write request of under 8 KiB the same number.
 constexpr std::uint32_t requestCode(std::uint32_t number, std::size_t recordSize) {
   return 0xC0000000u + static_cast<std::uint32_t>(recordSize) * 65536u + 0x5500u + number;
 }
@@ -114,7 +114,8 @@ constexpr AbiFigures kAbi{4, 8, 72, 20, 84, 712, 72, 584, 0xC0485510u, 0xC2C8551
 // i386: as 32-bit ARM, but a 64-bit integer is aligned to 4 in a struct, so elemValue's
 // union follows its indirect flag at once.
 constexpr AbiFigures kAbi{4, 4, 72, 20, 84, 708, 68, 580, 0xC0485510u, 0xC2C45512u, 0xC2C45513u};
-#elif defined(__aarch64__) || defined(__x86_64__) || (defined(__riscv) && __riscv_xlen == 64)
+#elif defined(__aarch64__) || defined(__x86_64__) || (defined(__riscv) && __riscv_xlen == 64) || \
+    (defined(__mips__) && _MIPS_SIM == _ABI64) || defined(__powerpc64__) || defined(__s390x__)
 constexpr AbiFigures kAbi{8, 8, 80, 24, 88, 1224, 72, 1096, 0xC0505510u, 0xC4C85512u, 0xC4C85513u};
 #endif
 static_assert(sizeof(long) == kAbi.word && sizeof(void*) == kAbi.word &&

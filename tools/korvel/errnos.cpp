@@ -11,7 +11,8 @@ namespace korvel {
 namespace {
 
 // The texts of the error numbers of this build's ABI, in the order of the numbers:
-// MIPS numbers most errors from 35 up otherwise than the other ABIs do.
+// MIPS numbers most errors from 35 up otherwise than the other ABIs do, and PowerPC
+// gives EDEADLOCK a number of its own.
 struct ErrnoSource {
   int number;
   std::string_view text;
