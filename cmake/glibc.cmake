@@ -12,10 +12,7 @@ set(CMAKE_CXX_FLAGS_RELEASE "${KORVEL_OPT_FLAGS} -DNDEBUG -ffunction-sections -f
 set(CMAKE_CXX_FLAGS_MINSIZEREL_INIT "-Os -DNDEBUG -ffunction-sections -fdata-sections")
 # The unit tests run on the row's core for them, its oldest one where the glibc runs
 # there: an instruction that the core lacks dies at SIGILL.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${CMAKE_SYSTEM_PROCESSOR}-static)
-if(NOT KORVEL_UNIT_CPU STREQUAL -)
-  list(APPEND CMAKE_CROSSCOMPILING_EMULATOR -cpu ${KORVEL_UNIT_CPU})
-endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${CMAKE_SYSTEM_PROCESSOR}-static -cpu ${KORVEL_UNIT_CPU})
 set(CMAKE_FIND_ROOT_PATH /usr/${KORVEL_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
