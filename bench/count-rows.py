@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Counts the user-space instructions of one listing per row on 32-bit ARM. bench_rows,
 built like a shipped executable, lists a card held in memory under user-mode qemu with one
-instruction per translated block and every block logged (bench/trace.py); each
+instruction per translated block and every block logged (bench/qemu_trace.py); each
 instruction counts towards the function that holds it, from the entry of korvel::run to
 rowsDone(). The in-memory card's own functions (namespace bench) are left out.
 
@@ -13,15 +13,15 @@ otherwise), e.g. arm1176 for the ARMv5TE executable.
 import collections
 import sys
 
-import trace
+import qemu_trace
 
 program, rows = sys.argv[1], int(sys.argv[2])
 nm = sys.argv[3] if len(sys.argv) > 3 else "arm-linux-gnueabihf-nm"
 cpu = sys.argv[4] if len(sys.argv) > 4 else None
 
-functions = trace.Functions(program, nm)
+functions = qemu_trace.Functions(program, nm)
 counts = collections.Counter()
-for pc in trace.pcs(program, rows, functions, cpu):
+for pc in qemu_trace.pcs(program, rows, functions, cpu):
     name = functions.holder(pc)
     if not name.startswith("_ZN5bench"):
         counts[name] += 1

@@ -3,8 +3,8 @@
 build of bench_rows (bench/rows.cpp), against the target of one page of 4 KiB
 (tools/korvel/hot.hpp).
 
-The rows are the trace's instructions (bench/trace.py) from the first row's write to the
-last one's, less the in-memory card's functions (namespace bench) and those that only the
+The rows are the trace's instructions (bench/qemu_trace.py) from the first row's write
+to the last one's, less the in-memory card's functions (namespace bench) and those that only the
 card calls (the system calls' wrappers, which korvel makes in place on the real system).
 A row reads the bytes of each instruction that it runs, and what its loads read in the
 executable's read-only segment: the instructions are replayed from the trace in their
@@ -26,7 +26,7 @@ import re
 import subprocess
 import sys
 
-import trace
+import qemu_trace
 
 PAGE = 4096
 MOST_PAGES = 1
@@ -36,7 +36,7 @@ ALIASES = {"sl": "r10", "fp": "r11", "ip": "r12"}
 
 program = sys.argv[1]
 rows = int(sys.argv[2]) if len(sys.argv) > 2 else 192
-functions = trace.Functions(program, TOOLS + "nm")
+functions = qemu_trace.Functions(program, TOOLS + "nm")
 
 
 def run(*command):
@@ -264,7 +264,7 @@ class Replay:
 
 # The whole listing is replayed, so that the registers hold what the rows start with;
 # the rows' window alone is counted.
-pcs = list(trace.pcs(program, rows, functions))
+pcs = list(qemu_trace.pcs(program, rows, functions))
 writes = [i for i, pc in enumerate(pcs) if pc == functions.start_of[WRITE]]
 if len(writes) < 3:
     sys.exit(f"row-pages: {program} wrote {len(writes)} times, not a header and rows")
