@@ -40,20 +40,20 @@ check-presets:
 
 host: deps
 	cmake --preset host >/dev/null
-	cmake --build --preset host
+	scripts/build-turn cmake --build --preset host
 
 # The shipped executables, static on musl; a musl that Debian does not ship for the
 # machine is fetched or built first (scripts/musl-fetch, scripts/musl-build).
 $(TARGETS): deps
 	@bash -c '. e2e/boards/targets.sh && target_musl $@'
 	cmake --preset $@ >/dev/null
-	cmake --build --preset $@
+	scripts/build-turn cmake --build --preset $@
 
 # The same sources on glibc with the unit tests, run under user-mode qemu: each record
 # layout and byte order against the kernel's header, and MIPS's own error numbers.
 $(GLIBC_TESTS): deps
 	cmake --preset $@ >/dev/null
-	cmake --build --preset $@
+	scripts/build-turn cmake --build --preset $@
 
 # Steps that other makefiles in mk/ add to the test run, each naming what it needs built.
 # make runs them side by side, JOBS of them at once (the cores, or make's -j): it walks
@@ -62,7 +62,8 @@ $(GLIBC_TESTS): deps
 # executables, so the other steps go first, then the long runs of TEST_LONG, then the
 # short ones. A line for each step, its result and time, closes the run, then the host's
 # unit tests, so that it ends with CTest's summary. JOBS is also what each step runs at
-# once of its own: tests, checks, emulated boards.
+# once of its own: tests, checks, emulated boards; what compiles takes turns, each with
+# the cores (scripts/build-turn).
 JOBS ?= $(shell nproc)
 # The -j of a sub-make that runs $(1) jobs at once: none under make's job server, whose
 # jobs it then shares, rather than a count of its own that make would warn of.

@@ -22,10 +22,10 @@ mkdir -p "$DIR" build/e2e
 
 # The loopback driver gives card 0 its 96 controls; the helper adds the rest. It is
 # built with the board helpers, which a board may be building at the same time.
-flock build/e2e/helpers.lock sh -c "cmake --preset helpers-armv7 >/dev/null &&
-  cmake --build --preset helpers-armv7 --target bench >/dev/null" ||
+flock build/e2e/helpers-armv7.lock sh -c "cmake --preset helpers-armv7 >/dev/null &&
+  scripts/build-turn cmake --build --preset helpers-armv7 --target bench >/dev/null" ||
   { echo "bench: the helper did not build" >&2; exit 1; }
-cmake --build --preset armv7 --target bench_floor >/dev/null
+scripts/build-turn cmake --build --preset armv7 --target bench_floor >/dev/null
 cp build/armv7/bench/bench_floor "$DIR/floor"
 cat >"$DIR/session" <<SESSION
 bench fill 0 \$(( $N - \$(korvel | head -n1 | cut -d' ' -f4) )) || fail "bench fill"
@@ -50,14 +50,14 @@ arm-linux-gnueabihf-objcopy --remove-section=.comment "$DIR/korvel.stripped"
 size=$(stat -c %s "$DIR/korvel.stripped")
 
 # Built as the shipped executable is, with the shipped build's sources.
-cmake --build --preset armv7 --target bench_rows >/dev/null
+scripts/build-turn cmake --build --preset armv7 --target bench_rows >/dev/null
 rows=$(bench/count-rows.py build/armv7/bench/bench_rows "$N" 2>/dev/null)
 per_row=${rows%% *}
 # The same for the ARMv5TE executable, on the ARMv6 core of the first Raspberry Pi.
 arm-linux-gnueabi-strip -o "$DIR/armel.stripped" build/armel/korvel
 arm-linux-gnueabi-objcopy --remove-section=.comment "$DIR/armel.stripped"
 armel_size=$(stat -c %s "$DIR/armel.stripped")
-cmake --build --preset armel --target bench_rows >/dev/null
+scripts/build-turn cmake --build --preset armel --target bench_rows >/dev/null
 armel_rows=$(bench/count-rows.py build/armel/bench/bench_rows "$N" arm-linux-gnueabi-nm arm1176 2>/dev/null)
 
 # The pages of code and constants that a listing's rows read, measured on the ARMv7

@@ -24,7 +24,7 @@ e2e/boards/kit.sh "$BOARD"  # it makes the apt configuration that e2e/boards/bas
 # The helpers (the kit brings their compiler), for the board's ABI and built as e2e/boards/boot.sh builds them.
 mkdir -p build/e2e
 flock build/e2e/helpers-$HELPERS.lock sh -c "cmake --preset helpers-$HELPERS >/dev/null &&
-  cmake --build --preset helpers-$HELPERS >/dev/null" || { say "the helpers did not build"; exit 1; }
+  scripts/build-turn cmake --build --preset helpers-$HELPERS >/dev/null" || { say "the helpers did not build"; exit 1; }
 helpers=(build/helpers-$HELPERS/bin/pty build/helpers-$HELPERS/bin/addctl)
 bash_static=$(e2e/boards/bash.sh "$BOARD")
 

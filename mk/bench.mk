@@ -8,5 +8,5 @@ bench: all
 # constants that a listing's rows read (bench/row-pages.py).
 TEST_STEPS += check-pages
 check-pages: armv7
-	cmake --build --preset armv7 --target bench_rows
+	scripts/build-turn cmake --build --preset armv7 --target bench_rows
 	bench/row-pages.py build/armv7/bench/bench_rows

@@ -25,26 +25,27 @@ format-check: quality-deps
 
 asan: deps
 	cmake --preset asan >/dev/null
-	cmake --build --preset asan
+	scripts/build-turn cmake --build --preset asan
 	ctest --preset asan -j$(JOBS)
 
 # The second compiler: every warning of clang fails the build.
 clang: quality-deps deps
 	cmake --preset clang >/dev/null
-	cmake --build --preset clang
+	scripts/build-turn cmake --build --preset clang
 	ctest --preset clang -j$(JOBS)
 
 fuzz-build: quality-deps
 	cmake --preset fuzz >/dev/null
-	cmake --build --preset fuzz
+	scripts/build-turn cmake --build --preset fuzz
 
 # Each file against the build that compiles it; the tests' compile commands are the
 # sanitized build's. Its count of suppressed warnings per file is shown only on failure.
+# A file's check takes as much memory as its compile, and takes turns with the builds.
 tidy: asan fuzz-build
-	{ printf '%s\n' tools/korvel/*.cpp tests/*.cpp | \
-	    xargs -P$(JOBS) -n1 clang-tidy-14 --quiet -p build/asan && \
-	  printf '%s\n' fuzz/*.cpp | xargs -P$(JOBS) -n1 clang-tidy-14 --quiet -p build/fuzz; \
-	} 2>build/tidy.err || { cat build/tidy.err; exit 1; }
+	scripts/build-turn sh -c 'printf "%s\n" tools/korvel/*.cpp tests/*.cpp | \
+	    xargs -P"$$BUILD_JOBS" -n1 clang-tidy-14 --quiet -p build/asan && \
+	  printf "%s\n" fuzz/*.cpp | xargs -P"$$BUILD_JOBS" -n1 clang-tidy-14 --quiet -p build/fuzz' \
+	  2>build/tidy.err || { cat build/tidy.err; exit 1; }
 
 # New inputs go to a scratch directory, so the committed corpus stays as it is. The
 # allocator's refusals of absurd element counts fill the log; it is shown on failure.

@@ -32,7 +32,7 @@ e2e/boards/kit.sh "$BOARD" "$KERNEL"
 helpers=build/helpers-$HELPERS/bin
 mkdir -p build/e2e
 flock build/e2e/helpers-$HELPERS.lock sh -c "cmake --preset helpers-$HELPERS >/dev/null &&
-  cmake --build --preset helpers-$HELPERS >/dev/null" || die "the helpers did not build"
+  scripts/build-turn cmake --build --preset helpers-$HELPERS >/dev/null" || die "the helpers did not build"
 
 root=$DIR/root
 rm -rf "$root"

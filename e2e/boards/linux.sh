@@ -35,7 +35,7 @@ dpkg-deb --fsys-tarfile "$deb" | tar -xO --wildcards '*/linux-source-*.tar.xz' |
 rm "$deb"
 src=$(find "$tmp" -mindepth 1 -maxdepth 1 -type d -name 'linux-source-*')
 # Debian names the architecture as the kernel does.
-kmake() { make -s -C "$src" O="$tmp/o" ARCH="$ARCH" CROSS_COMPILE="$triple-" "$@"; }
+kmake() { scripts/build-turn make -s -C "$src" O="$tmp/o" ARCH="$ARCH" CROSS_COMPILE="$triple-" "$@"; }
 kmake tinyconfig >/dev/null
 grep '^CONFIG_' "$KCONFIG" >"$tmp/fragment"
 "$src/scripts/kconfig/merge_config.sh" -m -O "$tmp/o" "$tmp/o/.config" "$tmp/fragment" >/dev/null
@@ -45,7 +45,7 @@ kmake olddefconfig >/dev/null 2>&1
 dropped=$(grep -vxF -f "$tmp/o/.config" "$tmp/fragment" || true)
 [ -z "$dropped" ] || die "$KCONFIG: not in the kernel's config: $(echo $dropped)"
 progress() { echo "building the kernel: $(find "$tmp/o" -name '*.o' | wc -l) objects so far"; }
-logged "the kernel did not build" kmake -j"$(nproc)" vmlinux modules
+logged "the kernel did not build" kmake vmlinux modules
 mkdir -p "$tmp/out/modules"
 cp "$tmp/o/vmlinux" "$tmp/out/vmlinux"
 find "$tmp/o" -name '*.ko' -exec cp {} "$tmp/out/modules/" \;
