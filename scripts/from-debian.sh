@@ -19,6 +19,7 @@
 #   logged MESSAGE CMD...       CMD with its output in tmp/log: its tail and MESSAGE
 #                               when it fails; every 20 s the line that the recipe's
 #                               progress function prints, if it has one
+#   "$build_turn" CMD...        CMD, which compiles, in its turn (scripts/build-turn)
 #   place DIR                   DIR, with KEY as its stamp, becomes OUT whole
 #
 # kernel_of SUITE names the generation of a Debian release.
@@ -27,8 +28,10 @@
 RECIPE=$(realpath "$0")
 FROM_DEBIAN=$(realpath "${BASH_SOURCE[0]}")
 cd "$(dirname "$FROM_DEBIAN")/.."
-# A build takes the cores itself, not the job server of a make that runs it.
+# A build takes the cores itself, not the job server of a make that runs it: in its
+# turn with the tree's others, from any folder.
 unset MAKEFLAGS MFLAGS MAKELEVEL
+build_turn=$PWD/scripts/build-turn
 . e2e/boards/boards.sh
 
 TAG=${TAG:-$(basename "$0")}

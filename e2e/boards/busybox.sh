@@ -28,7 +28,7 @@ src=$(unpack_source busybox "$version")
 # As debian/rules makes its static flavour: the OS's settings, then the flavour's.
 mkdir "$tmp/o"
 cat "$src/debian/config/os/linux" "$src/debian/config/pkg/static" >"$tmp/o/.config"
-bmake() { scripts/build-turn make -s -C "$tmp/o" -f "$src/Makefile" KBUILD_SRC="$src" CROSS_COMPILE="$triple-" "$@"; }
+bmake() { "$build_turn" make -s -C "$tmp/o" -f "$src/Makefile" KBUILD_SRC="$src" CROSS_COMPILE="$triple-" "$@"; }
 export KCONFIG_NOTIMESTAMP=1
 yes "" | bmake silentoldconfig >/dev/null 2>&1 || die "busybox's configuration failed"
 logged "busybox did not build" bmake SKIP_STRIP=y all

@@ -35,7 +35,7 @@ dpkg-deb --fsys-tarfile "$deb" | tar -xO --wildcards '*/linux-source-*.tar.xz' |
 rm "$deb"
 src=$(find "$tmp" -mindepth 1 -maxdepth 1 -type d -name 'linux-source-*')
 # Debian names the architecture as the kernel does.
-kmake() { scripts/build-turn make -s -C "$src" O="$tmp/o" ARCH="$ARCH" CROSS_COMPILE="$triple-" "$@"; }
+kmake() { "$build_turn" make -s -C "$src" O="$tmp/o" ARCH="$ARCH" CROSS_COMPILE="$triple-" "$@"; }
 kmake tinyconfig >/dev/null
 grep '^CONFIG_' "$KCONFIG" >"$tmp/fragment"
 "$src/scripts/kconfig/merge_config.sh" -m -O "$tmp/o" "$tmp/o/.config" "$tmp/fragment" >/dev/null
